@@ -1,0 +1,51 @@
+#pragma once
+// The XM player's whole state in one struct. The program uses the one instance `Player`;
+// tests make their own.
+#include <cstdint>
+
+#include "xmplayer/XmHeap.h"
+#include "xmplayer/XmRecords.h"
+#include "xmplayer/XmSource.h"
+
+constexpr int XmBlockFrames = 1024;        // one output block: 4096 bytes of 16-bit stereo
+constexpr int XmBlocks = 16;               // OutputBuffer holds 16 blocks, 65536 bytes
+constexpr int XmOutputRate = 48000;
+constexpr std::uint32_t XmFileCacheBytes = 8192;
+
+struct XmRingEntry {
+  std::uint32_t RingLevels;    // average |left| << 16 | average |right|
+  std::uint32_t RingPosition;  // Order << 16 | Row
+};
+
+struct XmStatistics {
+  std::uint8_t ReadIndex = 0;
+  std::uint32_t ElapsedMs = 0;
+  XmRingEntry StatsRing[XmBlocks] = {};
+};
+
+struct XmPlayer {
+  XmModule Module = {};
+  XmSongState Song = {};
+  char Title[24] = {};             // module name, filtered, zero-terminated
+  XmHeap Heap;
+  XmSource Source;
+
+  std::uint32_t StopRequest = 0;
+  std::uint32_t WriteIndex = 0;    // block of OutputBuffer the next XmRenderBlock fills
+  std::uint8_t PlayOnce = 0;
+  std::uint8_t Paused = 0;
+  std::uint32_t MasterVolume = 0;  // 32768 = unity; 0 = never set
+  std::uint32_t MixPosition = 0;   // frame of MixBuffer the next mixer run starts at
+  bool SongEnded = false;          // a play-once song reached its end
+
+  // Left, right per frame. Also the file source's 8 KB cache while a module loads.
+  alignas(16) std::int32_t MixBuffer[XmBlockFrames * 2] = {};
+  alignas(16) std::int16_t OutputBuffer[XmBlockFrames * 2 * XmBlocks] = {};
+  XmStatistics Stats;
+
+  std::uint8_t* FileCache() { return reinterpret_cast<std::uint8_t*>(MixBuffer); }
+  XmChannel* Channels() { return reinterpret_cast<XmChannel*>(Module.VoicesEnd); }
+};
+static_assert(sizeof(XmPlayer::MixBuffer) == XmFileCacheBytes);
+
+extern XmPlayer Player;

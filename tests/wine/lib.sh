@@ -1,0 +1,39 @@
+# Helpers for Wine test scripts: source this file, then call wt_start.
+#   wt_start [harness start options]  private Xvfb + a copy of the run's prefix template;
+#                                     stopped again when the script exits
+#   wt_run [--timeout S] -- CMD...    run with the test's environment, bounded in time
+#   wt_shot NAME [geometry]           screenshot into the artifacts folder, prints its path
+#   wt_install_scr DIR                copies out/kestrune.scr (and out/1995 when present) into DIR
+#   fail MSG                          prints and exits 1
+set -u
+WT_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+WT_HARNESS=$WT_HERE/wine-harness.sh
+: "${KESTRUNE_OUT:?}" "${WH_TEMPLATE:?}"
+WT_NAME=$(basename "$0" .sh)
+WT_ARTIFACTS=${WINE_TEST_ARTIFACTS:-/tmp/kestrune-wine-artifacts}/$WT_NAME
+mkdir -p "$WT_ARTIFACTS"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+wt_stop() { "$WT_HARNESS" stop > /dev/null 2>&1 || true; }
+
+wt_start() {
+  export WH_STATE; WH_STATE=$(mktemp -d "/tmp/kestrune-$WT_NAME.XXXXXX"); rmdir "$WH_STATE"
+  "$WT_HARNESS" start "$@" > /dev/null || fail "harness start failed"
+  trap wt_stop EXIT
+  . "$WH_STATE/env.sh"
+  WT_DRIVE=$WINEPREFIX/drive_c
+}
+
+wt_run() { "$WT_HARNESS" run "$@"; }
+
+wt_shot() {
+  local out=$WT_ARTIFACTS/$1.png
+  "$WT_HARNESS" shot "$out" ${2:+"$2"} && echo "$out"
+}
+
+wt_install_scr() {
+  mkdir -p "$1"
+  cp "$KESTRUNE_OUT/kestrune.scr" "$1/" || fail "no $KESTRUNE_OUT/kestrune.scr"
+  if [ -d "$KESTRUNE_OUT/1995" ]; then cp -r "$KESTRUNE_OUT/1995" "$1/"; fi
+}
