@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "demo/Soundtrack.h"
+#include "demo/WindowSystem.h"
+
+// Starting and stopping the hosted demo, which we know only by its window captions.
+
+// The demo's window: the one captioned "GLUE" if any (its setup dialog shares that caption),
+// else the one captioned "GLUE (FSAA)", else 0.
+WindowHandle FindDemoWindow(WindowSystem& windows);
+bool DemoRunning(WindowSystem& windows);
+// Asks the demo window, if there is one, to close.
+void CloseDemo(WindowSystem& windows);
+
+// Puts the soundtrack for `Sound` in place, starts the demo from `demoDir` and drives its setup
+// dialog so that it runs looping with the given list indexes and anti-aliasing, then brings an
+// anti-aliased demo window to the front. Errors of the soundtrack swap propagate.
+void LaunchDemo(WindowSystem& windows, const std::string& demoDir, const ResourceReader& resources,
+                std::int32_t ResolutionIndex, std::int32_t FormatIndex, bool FSAA, bool Sound);
+
+// The demo's executable inside its folder.
+std::string DemoExecutablePath(const std::string& demoDir);

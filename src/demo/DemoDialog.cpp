@@ -1,0 +1,43 @@
+#include "demo/DemoDialog.h"
+
+WindowHandle WaitForWindow(WindowSystem& windows, TLookupKind Kind, const std::string& Caption,
+                           std::int32_t Tries, WindowHandle Parent, std::uint16_t ItemId) {
+  WindowHandle result = 0;
+  while (Tries > 0) {
+    windows.Sleep(1);
+    --Tries;
+    switch (Kind) {
+      case lkTopLevel: result = windows.FindTopLevel(Caption); break;
+      case lkChildCaption: result = windows.FindChild(Parent, Caption); break;
+      case lkDialogItem: result = windows.DialogItem(Parent, ItemId); break;
+    }
+    if (result != 0) break;
+  }
+  return result;
+}
+
+void ClickChild(WindowSystem& windows, WindowHandle dialog, const std::string& caption) {
+  WindowHandle control = WaitForWindow(windows, lkChildCaption, caption, LookupTries, dialog, 0);
+  if (control != 0) windows.Send(control, BmClick, 0, 0);
+}
+
+void SelectListItem(WindowSystem& windows, WindowHandle dialog, std::uint16_t itemId,
+                    std::int32_t index) {
+  WindowHandle list = WaitForWindow(windows, lkDialogItem, "", LookupTries, dialog, itemId);
+  // The index goes out as the message's wParam, -1 included (it clears the selection).
+  windows.Send(list, LbSetCurSel, static_cast<std::uintptr_t>(static_cast<std::intptr_t>(index)), 0);
+}
+
+std::vector<std::string> ReadListBox(WindowSystem& windows, WindowHandle list) {
+  std::vector<std::string> items;
+  std::intptr_t count = windows.Send(list, LbGetCount, 0, 0);
+  for (std::intptr_t i = 0; i < count; ++i) {
+    std::intptr_t length = windows.Send(list, LbGetTextLen, static_cast<std::uintptr_t>(i), 0);
+    std::string text = windows.ListItemText(list, static_cast<std::int32_t>(i));
+    // The item is at most the announced length; an error length (-1) reads as empty.
+    if (length < 0) length = 0;
+    if (text.size() > static_cast<std::size_t>(length)) text.resize(static_cast<std::size_t>(length));
+    items.push_back(std::move(text));
+  }
+  return items;
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "demo/WindowSystem.h"
+
+// How the demo's setup dialog and its controls are found and driven from outside its process.
+
+enum TLookupKind : std::uint8_t {
+  lkTopLevel = 0,      // top-level window by caption
+  lkChildCaption = 1,  // direct child of Parent by window text
+  lkDialogItem = 2,    // child of Parent by dialog item id
+};
+
+inline constexpr std::int32_t LookupTries = 200;
+inline constexpr std::uint16_t ResolutionListId = 1005;
+inline constexpr std::uint16_t FormatListId = 1006;
+inline constexpr const char* DialogCaption = "GLUE";
+inline constexpr const char* DemoCaption = "GLUE";
+inline constexpr const char* DemoCaptionFSAA = "GLUE (FSAA)";
+
+// Searches up to `Tries` times, each search preceded by one 1 ms sleep, and stops at the first
+// hit: the dialog opens some time after the demo starts, and its controls may follow later.
+// Returns 0 when nothing was found.
+WindowHandle WaitForWindow(WindowSystem& windows, TLookupKind Kind, const std::string& Caption,
+                           std::int32_t Tries, WindowHandle Parent, std::uint16_t ItemId);
+
+// Finds the direct child `caption` of `dialog` and clicks it once; a missing control is skipped.
+void ClickChild(WindowSystem& windows, WindowHandle dialog, const std::string& caption);
+
+// Selects `index` in the list `itemId` of `dialog`. The message goes to whatever the search
+// returned, so a missing list simply receives nothing.
+void SelectListItem(WindowSystem& windows, WindowHandle dialog, std::uint16_t itemId,
+                    std::int32_t index);
+
+// All items of a list box, in order: count, then per item its length and text.
+std::vector<std::string> ReadListBox(WindowSystem& windows, WindowHandle list);

@@ -1,0 +1,75 @@
+#include "demo/Soundtrack.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+// A rename that never replaces its target, on every system (std::rename replaces on POSIX).
+bool MoveWithoutReplace(const std::string& from, const std::string& to) {
+  if (Exists(to)) return false;
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+std::string SoundtrackPath(const std::string& demoDir) {
+  const char delimiter = !demoDir.empty() && demoDir.back() == '/' ? '/' : '\\';
+  return demoDir + "data" + delimiter + "VR78f.mp3";
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& extension) {
+  std::size_t nameStart = path.find_last_of("\\/:");
+  nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < nameStart) return path + extension;
+  return path.substr(0, dot) + extension;
+}
+
+std::int64_t FileSizeOf(const std::string& path) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  if (!file) return 0;
+  file.seekg(0, std::ios::end);
+  std::streamoff size = file.tellg();
+  return file && size > 0 ? static_cast<std::int64_t>(size) : 0;
+}
+
+void ResourceToFile(const ResourceReader& resources, const std::string& name, int type,
+                    const std::string& target) {
+  std::optional<ResourceBytes> bytes = resources ? resources(name, type) : std::nullopt;
+  if (!bytes) throw std::runtime_error("The resource " + name + " for " + target + " is missing.");
+  std::FILE* file = std::fopen(target.c_str(), "wb");
+  if (!file) throw std::runtime_error("Cannot create the file " + target + ".");
+  bool written = std::fwrite(bytes->data(), 1, bytes->size(), file) == bytes->size();
+  written = std::fclose(file) == 0 && written;
+  if (!written) throw std::runtime_error("Cannot write the file " + target + ".");
+}
+
+void SwapSoundtrack(const std::string& soundtrackPath, bool Sound, const ResourceReader& resources) {
+  const std::string& played = soundtrackPath;
+  const std::string backup = ChangeFileExt(played, ".bak");
+  const std::string silent = ChangeFileExt(played, ".null");
+  if (Sound) {
+    if (FileSizeOf(played) == SilentTrackSize) {
+      MoveWithoutReplace(played, silent);
+      MoveWithoutReplace(backup, played);
+    }
+    return;
+  }
+  if (FileSizeOf(played) != DemoTrackSize) return;
+  // The demo's own track must never be overwritten while it is its only copy: when it cannot
+  // be moved aside, leave everything as it is.
+  if (!MoveWithoutReplace(played, backup)) return;
+  if (FileSizeOf(silent) == SilentTrackSize)
+    MoveWithoutReplace(silent, played);
+  else
+    ResourceToFile(resources, SilentTrackResource, ResourceTypeRcData, played);
+}
