@@ -1,0 +1,381 @@
+#include "ui/Form.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "ui/Handles.h"
+#include "ui/Win32Error.h"
+
+namespace ui {
+namespace {
+
+const char kFormClass[] = "KestruneForm";
+const char kApplicationClass[] = "KestruneApplication";
+
+struct ApplicationState {
+  HWND handle = nullptr;
+  std::string title;
+  bool titleSet = false;
+  bool terminated = false;
+  Form* mainForm = nullptr;
+  std::vector<std::unique_ptr<Form>> owned;
+  std::vector<Form*> live;  // every constructed form, to find a form by window without
+                            // trusting another process's window data
+};
+
+ApplicationState& App() {
+  static ApplicationState state;
+  return state;
+}
+
+std::string ProgramName() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string name = path;
+  name = name.substr(name.find_last_of("\\/:") + 1);
+  std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+Form* FormOf(HWND window) {
+  for (Form* form : App().live)
+    if (form->HandleAllocated() && form->Handle() == window) return form;
+  return nullptr;
+}
+
+// Dialog navigation for the form that owns the message's window, if it asks for it.
+bool IsFormDialogMessage(MSG& msg) {
+  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  Form* form = root ? FormOf(root) : nullptr;
+  return form && form->DialogKeys && IsDialogMessageA(root, &msg);
+}
+
+LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) {  // closing the taskbar button closes the main form
+    if (Form* main = App().mainForm) main->Close();
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    form->window_ = window;
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!form) return DefWindowProcA(window, message, wParam, lParam);
+  try {
+    return form->Dispatch(message, wParam, lParam);
+  } catch (...) {
+    Application::ReportException();
+    return 0;
+  }
+}
+
+Form::Form() { App().live.push_back(this); }
+
+Form::~Form() {
+  auto& live = App().live;
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (App().mainForm == this) App().mainForm = nullptr;
+  if (window_) {
+    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+}
+
+void Form::Create() {
+  if (created_) return;
+  created_ = true;
+  FormCreate();
+}
+
+HWND Form::Handle() {
+  if (!window_) MakeWindow();
+  return window_;
+}
+
+void Form::MakeWindow() {
+  DWORD style = WS_CLIPCHILDREN, exStyle = 0;
+  switch (Border) {
+    case BorderStyle::None: style |= WS_POPUP; break;
+    case BorderStyle::Single: style |= WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX; break;
+    case BorderStyle::Dialog:
+      style |= WS_POPUP | WS_CAPTION | WS_SYSMENU;
+      exStyle |= WS_EX_DLGMODALFRAME;
+      break;
+    case BorderStyle::Sizeable: style |= WS_OVERLAPPEDWINDOW; break;
+  }
+  int x = Left, y = Top, w = Width, h = Height;
+  HWND parent = Application::Handle();  // owner of a top-level form
+  if (ParentWindow) {
+    style = (style & ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME)) | WS_CHILD;
+    parent = ParentWindow;
+    RECT area;
+    if (State == WindowState::Maximized && GetClientRect(ParentWindow, &area)) {
+      x = 0, y = 0, w = area.right, h = area.bottom;
+    } else if (Position != FormPosition::Designed) {
+      x = 0, y = 0;
+    }
+  } else {
+    if (Style == FormStyle::StayOnTop) exStyle |= WS_EX_TOPMOST;
+    if (Position == FormPosition::Default) {
+      x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+    } else if (Position == FormPosition::ScreenCenter) {
+      RECT work;
+      SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+      x = work.left + (work.right - work.left - w) / 2;
+      y = work.top + (work.bottom - work.top - h) / 2;
+    }
+  }
+  CreateWindowExA(exStyle, kFormClass, Caption.c_str(), style, x, y, w, h, parent, nullptr,
+                  GetModuleHandleA(nullptr), this);
+}
+
+void Form::Show() {
+  HWND window = Handle();
+  if (!window) return;
+  try {
+    FormShow();
+  } catch (...) {
+    Application::ReportException();
+  }
+  if (this == App().mainForm && !ParentWindow && App().handle)
+    ShowWindow(App().handle, SW_SHOWNOACTIVATE);
+  ShowWindow(window, State == WindowState::Maximized ? SW_SHOWMAXIMIZED : SW_SHOW);
+  UpdateWindow(window);
+}
+
+void Form::Hide() {
+  if (window_) ShowWindow(window_, SW_HIDE);
+}
+
+int Form::ShowModal() {
+  // Every other enabled top-level window of this thread waits until the modal form is done.
+  std::vector<HWND> disabled;
+  for (Form* form : App().live)
+    if (form != this && form->window_ && !form->ParentWindow && IsWindowEnabled(form->window_)) {
+      EnableWindow(form->window_, FALSE);
+      disabled.push_back(form->window_);
+    }
+  modal_ = true;
+  ModalResult = mrNone;
+  Show();
+  MSG msg;
+  bool quit = false;
+  while (ModalResult == mrNone && window_) {
+    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got <= 0) { quit = true; break; }
+    if (IsFormDialogMessage(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  for (HWND window : disabled) EnableWindow(window, TRUE);
+  Hide();
+  modal_ = false;
+  if (quit) PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends too
+  return ModalResult;
+}
+
+void Form::Close() {
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  if (!canClose) return;
+  FormClose();
+  if (modal_) {
+    if (ModalResult == mrNone) ModalResult = mrCancel;
+  } else if (this == App().mainForm) {
+    Application::Terminate();
+  } else {
+    Hide();
+  }
+}
+
+void Form::Invalidate() {
+  if (window_) InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Form::SetBounds(int left, int top, int width, int height) {
+  Left = left, Top = top, Width = width, Height = height;
+  if (window_) MoveWindow(window_, left, top, width, height, TRUE);
+}
+
+void Form::SetCaption(const std::string& caption) {
+  Caption = caption;
+  if (window_) SetWindowTextA(window_, caption.c_str());
+}
+
+int Form::ClientWidth() const {
+  RECT r{};
+  if (window_) GetClientRect(window_, &r);
+  return r.right;
+}
+
+int Form::ClientHeight() const {
+  RECT r{};
+  if (window_) GetClientRect(window_, &r);
+  return r.bottom;
+}
+
+void Form::FormPaint(HDC dc) {
+  RECT r;
+  GetClientRect(window_, &r);
+  GdiObject brush(CreateSolidBrush(Color));
+  FillRect(dc, &r, static_cast<HBRUSH>(brush.Get()));
+}
+
+LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (HandleMessage(message, wParam, lParam, result)) return result;
+  switch (message) {
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // FormPaint covers the whole client area: no flicker
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window_, &ps);
+      try {
+        FormPaint(dc);
+      } catch (...) {
+        EndPaint(window_, &ps);
+        throw;
+      }
+      EndPaint(window_, &ps);
+      return 0;
+    }
+    case WM_DESTROY:
+      // Also reached when a host destroys the window it lent us as parent.
+      if (this == App().mainForm) Application::Terminate();
+      return 0;
+    case WM_NCDESTROY: {
+      HWND window = window_;
+      window_ = nullptr;
+      return DefWindowProcA(window, message, wParam, lParam);
+    }
+  }
+  return DefWindowProcA(window_, message, wParam, lParam);
+}
+
+void PaintPixels(HDC dc, int x, int y, int width, int height, const std::uint32_t* pixels) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, x, y, width, height, 0, 0, 0, height, pixels, &info, DIB_RGB_COLORS);
+}
+
+namespace Application {
+
+void Initialize() {
+  if (App().handle) return;
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  HICON icon = LoadIconA(instance, "MAINICON");
+  WNDCLASSEXA form = {};
+  form.cbSize = sizeof(form);
+  form.style = CS_DBLCLKS;
+  form.lpfnWndProc = FormWindowProc;
+  form.hInstance = instance;
+  form.hIcon = icon;
+  form.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  form.lpszClassName = kFormClass;
+  RegisterClassExA(&form);
+  WNDCLASSEXA app = {};
+  app.cbSize = sizeof(app);
+  app.lpfnWndProc = ApplicationWindowProc;
+  app.hInstance = instance;
+  app.hIcon = icon;
+  app.lpszClassName = kApplicationClass;
+  RegisterClassExA(&app);
+  if (!App().titleSet) App().title = ProgramName();
+  // Zero-size, centred like the forms it owns; shown with the main form.
+  App().handle = CreateWindowExA(0, kApplicationClass, App().title.c_str(),
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                 GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
+                                 0, 0, nullptr, nullptr, instance, nullptr);
+}
+
+void SetTitle(const std::string& title) {
+  App().title = title;
+  App().titleSet = true;
+  if (App().handle) SetWindowTextA(App().handle, title.c_str());
+}
+
+const std::string& Title() {
+  if (App().title.empty()) App().title = ProgramName();
+  return App().title;
+}
+
+HWND Handle() { return App().handle; }
+
+void AdoptForm(std::unique_ptr<Form> form) {
+  if (!App().mainForm) App().mainForm = form.get();
+  App().owned.push_back(std::move(form));
+}
+
+Form* MainForm() { return App().mainForm; }
+
+void Run() {
+  if (App().mainForm && !App().terminated) App().mainForm->Show();
+  MSG msg;
+  while (!App().terminated && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (IsFormDialogMessage(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+void ProcessMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      App().terminated = true;
+      break;
+    }
+    if (IsFormDialogMessage(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+void Terminate() {
+  if (App().terminated) return;
+  App().terminated = true;
+  PostQuitMessage(0);
+}
+
+bool Terminated() { return App().terminated; }
+
+HWND ActiveWindow() {
+  HWND active = GetActiveWindow();
+  return active ? active : App().handle;
+}
+
+void ReportException() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    ShowErrorBox(e.what());
+  } catch (...) {
+    ShowErrorBox("An unexpected error occurred.");
+  }
+}
+
+void Shutdown() {
+  App().owned.clear();
+  App().mainForm = nullptr;
+  if (App().handle) DestroyWindow(App().handle);
+  App().handle = nullptr;
+}
+
+}  // namespace Application
+}  // namespace ui

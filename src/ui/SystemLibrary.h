@@ -1,0 +1,26 @@
+#pragma once
+#include <windows.h>
+#include "ui/Handles.h"
+
+namespace ui {
+
+// A DLL loaded from the system folder only, never by the default search order, so a
+// same-named file planted beside the program or in the working folder is never loaded.
+// Unloaded when the object goes.
+class SystemLibrary {
+ public:
+  explicit SystemLibrary(const char* name);
+
+  bool Loaded() const { return static_cast<bool>(module_); }
+  // The entry point as the given function pointer type, or nullptr when absent.
+  template <typename F>
+  F Entry(const char* name) const {
+    return module_ ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_.Get(), name)))
+                   : nullptr;
+  }
+
+ private:
+  ModuleHandle module_;
+};
+
+}  // namespace ui

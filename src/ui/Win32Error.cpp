@@ -1,0 +1,25 @@
+#include "ui/Win32Error.h"
+#include "ui/Form.h"
+
+namespace ui {
+
+std::string Win32ErrorText(DWORD code) {
+  char* buffer = nullptr;
+  DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  std::string text(buffer ? buffer : "", length);
+  if (buffer) LocalFree(buffer);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
+                           text.back() == '.'))
+    text.pop_back();
+  if (text.empty()) text = "Unknown error";
+  return text + " (error " + std::to_string(code) + ")";
+}
+
+void ShowErrorBox(const std::string& sentence) {
+  MessageBoxA(Application::ActiveWindow(), sentence.c_str(), Application::Title().c_str(),
+              MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+}  // namespace ui
