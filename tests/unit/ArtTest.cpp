@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "../../tools/art2bmp/ArtText.h"
+#include "ui/BmpFile.h"
+
+namespace {
+
+const char* const Sample =
+    "// a 3 x 2 test picture\r\n"
+    "size 3 2\n"
+    "bpp 4\n"
+    "palette\n"
+    "  . 000000\n"
+    "X #FFcc00\n"
+    "o 0a0B0c\n"
+    "pixels\n"
+    "X.o\n"
+    "oX.\n"
+    "\n";
+
+TEST(Art, ParsesAndWritesEveryDepth) {
+  ArtPicture picture;
+  std::string error;
+  ASSERT_TRUE(ParseArt(Sample, picture, error)) << error;
+  EXPECT_EQ(picture.Width, 3);
+  EXPECT_EQ(picture.Height, 2);
+  EXPECT_EQ(picture.Colours, (std::vector<std::uint32_t>{0x000000, 0xFFCC00, 0x0A0B0C}));
+  EXPECT_EQ(picture.Indexes, (std::vector<std::uint8_t>{1, 0, 2, 2, 1, 0}));
+  const std::vector<std::uint32_t> pixels = {0xFFCC00, 0, 0x0A0B0C, 0x0A0B0C, 0xFFCC00, 0};
+  for (int bits : {4, 8, 24}) {
+    picture.BitsPerPixel = bits;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ArtToBmp(picture, bytes, error)) << error;
+    EXPECT_EQ(bytes[28], bits);
+    // Indexed files keep the palette order as the colour table (a font's colours sit at known indexes).
+    if (bits != 24) EXPECT_EQ(bytes[54 + 4], 0x00) << "blue of colour 1";
+    if (bits != 24) EXPECT_EQ(bytes[54 + 6], 0xFF) << "red of colour 1";
+    PixelBitmap back;
+    ASSERT_TRUE(ReadBmpFile(bytes.data(), bytes.size(), back).Ok);
+    EXPECT_EQ(back.Pixels, pixels) << bits << " bpp";
+  }
+}
+
+TEST(Art, RejectsMalformedPictures) {
+  const std::string head = "size 2 2\npalette\n. 000000\nX ffffff\n";
+  struct Case { std::string text; const char* mention; } cases[] = {
+      {"palette\n. 000000\npixels\n..\n", "line 1"},                         // size missing
+      {"size 2\npalette\n", "size W H"},
+      {"size 0 2\npalette\n", "size W H"},
+      {"colour red\n", "unknown header"},
+      {"size 2 2\nbpp 16\n", "bpp"},
+      {head, "no 'pixels'"},
+      {"size 2 2\npalette\npixels\n..\n..\n", "before any palette"},
+      {head + "pixels\n..\n.\n", "line 7: row has 1 characters"},
+      {head + "pixels\n..\n.Y\n", "'Y' is not in the palette"},
+      {head + "pixels\n..\n..\n..\n", "more rows"},
+      {head + "pixels\n..\n", "1 rows"},
+      {head + "pixels\n..\n\n..\n", "blank line between rows"},
+      {"size 2 2\npalette\n. 000000\n. ffffff\n", "twice"},
+      {"size 2 2\npalette\n. 00000g\n", "six hex digits"},
+      {"size 2 2\npalette\n. 0000000\n", "six hex digits"},
+      {"size 2 2\npalette\n.\n", "six hex digits"},
+  };
+  for (const Case& c : cases) {
+    ArtPicture picture;
+    std::string error;
+    EXPECT_FALSE(ParseArt(c.text, picture, error)) << c.text;
+    EXPECT_NE(error.find(c.mention), std::string::npos) << "error '" << error << "' for:\n" << c.text;
+  }
+}
+
+TEST(Art, RefusesWhatTheBitmapCannotHold) {
+  std::string text = "size 17 1\nbpp 4\npalette\n";
+  std::string row;
+  for (int i = 0; i < 17; ++i) {
+    text += char('A' + i) + std::string(" 0000") + char('0' + i % 10) + "0\n";
+    row += char('A' + i);
+  }
+  text += "pixels\n" + row + "\n";
+  ArtPicture picture;
+  std::string error;
+  ASSERT_TRUE(ParseArt(text, picture, error)) << error;
+  std::vector<std::uint8_t> bytes;
+  EXPECT_FALSE(ArtToBmp(picture, bytes, error));
+  EXPECT_NE(error.find("17 palette entries"), std::string::npos) << error;
+  picture.BitsPerPixel = 8;
+  EXPECT_TRUE(ArtToBmp(picture, bytes, error)) << error;
+
+  ASSERT_TRUE(ParseArt("size 1 1\npalette\n. none\npixels\n.\n", picture, error)) << error;
+  EXPECT_FALSE(ArtToBmp(picture, bytes, error));
+  EXPECT_NE(error.find("icons only"), std::string::npos) << error;
+}
+
+std::uint32_t Get32(const std::vector<std::uint8_t>& v, std::size_t at) {
+  return std::uint32_t(v[at]) | std::uint32_t(v[at + 1]) << 8 | std::uint32_t(v[at + 2]) << 16 | std::uint32_t(v[at + 3]) << 24;
+}
+
+TEST(Art, IconHoldsColourAlphaAndMask) {
+  ArtPicture big, small;
+  std::string error;
+  // 9 wide: the mask row spills into a second byte and pads to 4.
+  ASSERT_TRUE(ParseArt("size 9 2\npalette\n- none\n# 102030\npixels\n#-------#\n---------\n", big, error)) << error;
+  ASSERT_TRUE(ParseArt("size 1 1\npalette\n# 405060\npixels\n#\n", small, error)) << error;
+  std::vector<std::uint8_t> ico;
+  ASSERT_TRUE(ArtToIco({big, small}, ico, error)) << error;
+  EXPECT_EQ(Get32(ico, 0), 0x00010000u);   // reserved 0, type 1 (icon)
+  EXPECT_EQ(ico[4], 2);                    // two images
+  EXPECT_EQ(ico[6], 9);                    // first entry: 9 x 2
+  EXPECT_EQ(ico[7], 2);
+  std::size_t image = Get32(ico, 6 + 12);  // first image's offset
+  EXPECT_EQ(image, 6u + 2 * 16);
+  EXPECT_EQ(Get32(ico, image + 8), 4u);    // height counts colour rows and mask rows
+  EXPECT_EQ(ico[image + 14], 32);
+  // Rows are bottom-up: the first colour row is the picture's bottom row (all transparent).
+  std::size_t colours = image + 40, mask = colours + 9 * 2 * 4;
+  EXPECT_EQ(Get32(ico, colours), 0u);
+  EXPECT_EQ(Get32(ico, colours + 9 * 4), 0xFF102030u);          // top-left, opaque
+  EXPECT_EQ(Get32(ico, colours + 9 * 4 + 8 * 4), 0xFF102030u);  // top-right
+  EXPECT_EQ(Get32(ico, mask), 0x000080FFu);                     // bottom row: all 9 transparent
+  EXPECT_EQ(Get32(ico, mask + 4), 0x0000007Fu);                 // top row: first and ninth opaque
+  EXPECT_EQ(Get32(ico, 6 + 16 + 12), image + Get32(ico, 6 + 8)); // second image follows the first
+  EXPECT_EQ(ico.size(), Get32(ico, 6 + 16 + 12) + Get32(ico, 6 + 16 + 8));
+}
+
+}  // namespace
