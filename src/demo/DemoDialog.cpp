@@ -28,16 +28,19 @@ void SelectListItem(WindowSystem& windows, WindowHandle dialog, std::uint16_t it
   windows.Send(list, LbSetCurSel, static_cast<std::uintptr_t>(static_cast<std::intptr_t>(index)), 0);
 }
 
+std::string ReadListItem(WindowSystem& windows, WindowHandle list, std::int32_t index) {
+  std::intptr_t length = windows.Send(list, LbGetTextLen, static_cast<std::uintptr_t>(index), 0);
+  std::string text = windows.ListItemText(list, index);
+  // An error length (-1) reads as an empty item.
+  if (length < 0) length = 0;
+  if (text.size() > static_cast<std::size_t>(length)) text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
 std::vector<std::string> ReadListBox(WindowSystem& windows, WindowHandle list) {
   std::vector<std::string> items;
   std::intptr_t count = windows.Send(list, LbGetCount, 0, 0);
-  for (std::intptr_t i = 0; i < count; ++i) {
-    std::intptr_t length = windows.Send(list, LbGetTextLen, static_cast<std::uintptr_t>(i), 0);
-    std::string text = windows.ListItemText(list, static_cast<std::int32_t>(i));
-    // The item is at most the announced length; an error length (-1) reads as empty.
-    if (length < 0) length = 0;
-    if (text.size() > static_cast<std::size_t>(length)) text.resize(static_cast<std::size_t>(length));
-    items.push_back(std::move(text));
-  }
+  for (std::intptr_t i = 0; i < count; ++i)
+    items.push_back(ReadListItem(windows, list, static_cast<std::int32_t>(i)));
   return items;
 }

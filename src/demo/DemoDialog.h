@@ -34,5 +34,8 @@ void ClickChild(WindowSystem& windows, WindowHandle dialog, const std::string& c
 void SelectListItem(WindowSystem& windows, WindowHandle dialog, std::uint16_t itemId,
                     std::int32_t index);
 
-// All items of a list box, in order: count, then per item its length and text.
+// One item of a list box: its length, then its text cut to that length.
+std::string ReadListItem(WindowSystem& windows, WindowHandle list, std::int32_t index);
+
+// All items of a list box, in order: count, then each item.
 std::vector<std::string> ReadListBox(WindowSystem& windows, WindowHandle list);
