@@ -75,12 +75,8 @@ constexpr std::size_t XmSampleBytes(std::uint32_t length) {
 
 // An all-zero sample with three zero data values: what a note plays when the instrument
 // gives no sample.
-struct XmNullSampleStorage {
-  XmSample Header;
-  std::int16_t Values[3];
-};
-extern XmNullSampleStorage NullSampleStorage;
-#define NullSample (NullSampleStorage.Header)
+alignas(XmSample) extern unsigned char NullSampleStorage[XmSampleBytes(0)];
+#define NullSample (*reinterpret_cast<XmSample*>(NullSampleStorage))
 
 struct XmModule {
   XmPattern* PatternTable;        // PatternCount entries

@@ -8,18 +8,43 @@ struct XmPlayer;
 enum class XmSourceKind : std::uint8_t { Memory, File, Resource };
 enum class XmSeekMode : std::uint8_t { Absolute, Relative };
 
+// What the file and resource kinds need from the system. The platform's own comes from
+// XmPlatformSourceSystem() (stdio natively, Win32 in the program); tests hand in a fake.
+class XmSourceSystem {
+public:
+  virtual ~XmSourceSystem() = default;
+  // Null when the file cannot be opened for reading.
+  virtual void* OpenForReading(const char* name) = 0;
+  // Reads up to count bytes at the absolute offset; returns how many arrived.
+  virtual std::uint32_t ReadAt(void* file, std::uint32_t offset, void* destination,
+                                   std::uint32_t count) = 0;
+  virtual void CloseReading(void* file) = 0;
+  // The bytes of an RT_RCDATA resource, read in place; false when there is no such resource.
+  virtual bool ResourceBytes(std::uintptr_t module, const char* name, const std::uint8_t** data,
+                            std::uint32_t* size) = 0;
+};
+XmSourceSystem& XmPlatformSourceSystem();
+
+constexpr std::uint32_t XmFileSourceSize = 0xFFFFFFFF;
+
 struct XmSource {
   std::uint32_t SourceSize = 0;           // 0xFFFFFFFF for a file
   std::uint32_t SourcePos = 0;
   const std::uint8_t* SourceData = nullptr;  // memory and resource kinds
   std::uint32_t CacheBase = 1;            // file kind: offset of the cached block, 1 = empty
+  std::uint32_t CacheFill = 0;            // file kind: bytes of the cached block the file really had
   void* FileHandle = nullptr;             // file kind
-  bool Failed = false;                    // the file or resource could not be opened
+  // The file or resource could not be opened, or a read wanted bytes past the end: the module
+  // is shorter than its headers say, and the loader refuses it.
+  bool Failed = false;
   XmSourceKind Kind = XmSourceKind::Memory;
-  const void* Name = nullptr;             // file name or resource name as given to XmPlay
+  const void* Name = nullptr;             // module bytes, file name or resource name
   std::uintptr_t Param = 0;               // size (memory) or module handle (resource)
+  XmSourceSystem* System = nullptr;       // null: the platform's
 };
 
+// Prepares the source as XmPlay does before SourceOpen: kind, source argument and param.
+void SourceSetup(XmPlayer& player, XmSourceKind kind, const void* source, std::uintptr_t param);
 void SourceOpen(XmPlayer& player);
 void SourceRead(XmPlayer& player, void* destination, std::uint32_t count);
 void SourceSeek(XmPlayer& player, std::int32_t offset, XmSeekMode mode);

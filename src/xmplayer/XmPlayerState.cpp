@@ -1,0 +1,4 @@
+#include "xmplayer/XmPlayer.h"
+
+XmPlayer Player;
+alignas(XmSample) unsigned char NullSampleStorage[XmSampleBytes(0)] = {};
