@@ -5,9 +5,11 @@ TfrmScreen* frmScreen = nullptr;
 TfrmScreen::TfrmScreen() {
   Caption = "frmScreen";
   Border = ui::BorderStyle::None;
-  Position = ui::FormPosition::ScreenCenter;
+  // Centred on the screen as designed; start-up moves it where each mode needs it.
   Width = 320;
   Height = 200;
+  Left = (GetSystemMetrics(SM_CXSCREEN) - Width) / 2;
+  Top = (GetSystemMetrics(SM_CYSCREEN) - Height) / 2;
   Timer.SetInterval(50);
 }
 
