@@ -1,0 +1,518 @@
+#include "xmplayer/XmEffects.h"
+
+#include <algorithm>
+
+#include "xmplayer/XmEnvelope.h"
+#include "xmplayer/XmPitch.h"
+#include "xmplayer/XmPlayer.h"
+#include "xmplayer/XmRows.h"
+#include "xmplayer/XmVoiceUpdate.h"
+
+namespace {
+
+// ---- shared steps ------------------------------------------------------------------------
+
+void VolumeSlide(XmChannel& c) {
+  const std::uint8_t m = c.VolSlideMemory;
+  if (m >> 4)
+    c.Volume += m >> 4;
+  else
+    c.Volume -= m & 15;
+  c.Flags |= FlagVolume;
+}
+
+void GlobalVolumeSlide(XmSongState& song) {
+  const std::uint8_t m = song.GlobalVolSlideMemory;
+  if (m >> 4)
+    song.GlobalVolume = std::min(song.GlobalVolume + (m >> 4), 64);
+  else
+    song.GlobalVolume = std::max(song.GlobalVolume - (m & 15), 0);
+}
+
+void PanningSlide(XmChannel& c) {
+  const std::uint8_t m = c.PanSlideMemory;
+  if (m >> 4)
+    c.Panning = std::min(c.Panning + (m >> 4), 255);
+  else
+    c.Panning = std::max(c.Panning - (m & 15), 0);
+  c.Flags |= FlagPanning;
+}
+
+void ResetWavePositions(XmChannel& c) {
+  if (static_cast<std::int8_t>(c.WaveControl) < 0x4F) c.TremoloPos = 0;
+  if ((c.WaveControl & 12) == 0) c.VibratoPos = 0;
+}
+
+// ---- tick 0 ------------------------------------------------------------------------------
+
+using RowHandler = void (*)(XmEffectContext&, std::uint8_t p, std::uint8_t x, std::uint8_t y);
+
+void RowNothing(XmEffectContext&, std::uint8_t, std::uint8_t, std::uint8_t) {}
+
+void RowPorta(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  if (p) e.channel.PortaMemory = p;
+}
+
+void RowTonePorta(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  if (p) e.channel.PortaSpeed = p;
+  e.channel.PortaTarget = e.channel.NotePeriod;
+  e.channel.Flags &= ~FlagTrigger;
+}
+
+void RowVibrato(XmEffectContext& e, std::uint8_t, std::uint8_t x, std::uint8_t y) {
+  if (x) e.channel.VibratoSpeed = x;
+  if (y) e.channel.VibratoDepth = static_cast<std::int8_t>(y);
+  XmStepVibrato(e.channel);
+}
+
+void RowTonePortaSlide(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  if (p) e.channel.VolSlideMemory = p;
+  e.channel.PortaTarget = e.channel.NotePeriod;
+  e.channel.Flags &= ~FlagTrigger;
+}
+
+void RowVibratoSlide(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  if (p) e.channel.VolSlideMemory = p;
+  XmStepVibrato(e.channel);
+}
+
+void RowTremolo(XmEffectContext& e, std::uint8_t, std::uint8_t x, std::uint8_t y) {
+  if (x) e.channel.TremoloSpeed = x;
+  if (y) e.channel.TremoloDepth = static_cast<std::int8_t>(y);
+}
+
+void RowSetPanning(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  e.channel.Panning = p;
+  e.channel.Flags |= FlagPanning;
+}
+
+void RowSampleOffset(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  XmChannel& c = e.channel;
+  if (p) c.SampleOffsetMemory = 256 * p;
+  const std::uint32_t end = e.sample.LoopStart + e.sample.LoopLength;
+  XmVoice& voice = *c.Voice;
+  if (static_cast<std::uint32_t>(c.SampleOffsetMemory) < end) {
+    voice.StartOffset = static_cast<std::uint32_t>(c.SampleOffsetMemory);
+    return;
+  }
+  // Past the end: no new start, but what still sounds plays again from its beginning.
+  voice.StartOffset = 0;
+  c.Flags &= ~FlagTrigger;
+  voice.Position = 0;
+  voice.PositionFrac = 0;
+}
+
+void RowVolumeSlide(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  if (p) e.channel.VolSlideMemory = p;
+}
+
+void RowPositionJump(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  XmSongState& song = e.player.Song;
+  song.NextOrder = p < e.player.Module.SongLength ? p : 0;
+  song.NextRow = 0;
+  e.jumpSeen = true;
+}
+
+void RowSetVolume(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  e.channel.Volume = std::min<std::int32_t>(p, 64);
+}
+
+void RowPatternBreak(XmEffectContext& e, std::uint8_t, std::uint8_t x, std::uint8_t y) {
+  XmSongState& song = e.player.Song;
+  song.NextRow = 10 * x + y;
+  if (!e.jumpSeen) song.NextOrder = song.Order + 1 < e.player.Module.SongLength ? song.Order + 1 : 0;
+}
+
+void RowSpeed(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  if (p < 32)
+    e.player.Song.Speed = p;
+  else
+    e.player.Song.SamplesPerTick = 120000 / p;
+}
+
+void RowGlobalVolume(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  e.player.Song.GlobalVolume = std::min<std::int32_t>(p, 64);
+}
+
+void RowGlobalVolumeSlide(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  if (p) e.player.Song.GlobalVolSlideMemory = p;
+}
+
+void RowEnvelopePosition(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  XmSetEnvelopePosition(e.channel, e.instrument, p);
+}
+
+void RowPanningSlide(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  if (!p) return;
+  e.channel.PanSlideMemory = p;
+  e.channel.Flags |= FlagPanning;
+}
+
+void RowRetrigger(XmEffectContext& e, std::uint8_t p, std::uint8_t x, std::uint8_t y) {
+  if (!p) return;
+  e.channel.RetrigVolume = x;
+  e.channel.RetrigInterval = y;
+}
+
+void RowTremor(XmEffectContext& e, std::uint8_t p, std::uint8_t x, std::uint8_t y) {
+  if (p) {
+    e.channel.TremorOn = x;
+    e.channel.TremorOff = y;
+  }
+  XmStepTremor(e.channel);
+}
+
+void RowExtraFinePorta(XmEffectContext& e, std::uint8_t, std::uint8_t x, std::uint8_t y) {
+  XmChannel& c = e.channel;
+  if (x == 1) {
+    if (y) c.XFinePortaUpMemory = y;
+    c.Period -= c.XFinePortaUpMemory;
+  } else if (x == 2) {
+    if (y) c.XFinePortaDownMemory = y;
+    c.Period += c.XFinePortaDownMemory;
+  }
+}
+
+// E1y..EEy on tick 0.
+void RowFinePortaUp(XmEffectContext& e, std::uint8_t y) {
+  if (y) e.channel.FinePortaUpMemory = y;
+  e.channel.Period -= 4 * e.channel.FinePortaUpMemory;
+}
+void RowFinePortaDown(XmEffectContext& e, std::uint8_t y) {
+  if (y) e.channel.FinePortaDownMemory = y;
+  e.channel.Period += 4 * e.channel.FinePortaDownMemory;
+}
+void RowExtendedNothing(XmEffectContext&, std::uint8_t) {}
+void RowVibratoControl(XmEffectContext& e, std::uint8_t y) {
+  e.channel.WaveControl = static_cast<std::uint8_t>((e.channel.WaveControl & 0xF0) | y);
+}
+void RowSetFinetune(XmEffectContext& e, std::uint8_t y) {
+  // The shared all-zero sample stays all zero.
+  if (&e.sample != &NullSample) e.sample.Finetune = static_cast<std::int8_t>(y);
+}
+void RowPatternLoop(XmEffectContext& e, std::uint8_t y) {
+  XmChannel& c = e.channel;
+  XmSongState& song = e.player.Song;
+  if (y == 0) {
+    c.LoopRow = song.Row;
+    return;
+  }
+  if (c.LoopCount == 0) {
+    c.LoopCount = y;
+  } else {
+    c.LoopCount -= 1;
+    if (c.LoopCount == 0) return;
+  }
+  song.NextRow = c.LoopRow;
+}
+void RowTremoloControl(XmEffectContext& e, std::uint8_t y) {
+  e.channel.WaveControl = static_cast<std::uint8_t>((e.channel.WaveControl & 0x0F) | (y << 4));
+}
+void RowExtendedPanning(XmEffectContext& e, std::uint8_t y) {
+  e.channel.Panning = 16 * y;
+  e.channel.Flags |= FlagPanning;
+}
+void RowFineVolumeUp(XmEffectContext& e, std::uint8_t y) {
+  if (y) e.channel.FineVolSlideMemory = static_cast<std::int8_t>(-y);
+  e.channel.Volume -= e.channel.FineVolSlideMemory;
+}
+void RowFineVolumeDown(XmEffectContext& e, std::uint8_t y) {
+  if (y) e.channel.FineVolSlideMemory = static_cast<std::int8_t>(y);
+  e.channel.Volume -= e.channel.FineVolSlideMemory;
+}
+void RowNoteDelay(XmEffectContext& e, std::uint8_t) {
+  e.channel.Period = e.saved.Period;
+  e.channel.Volume = e.saved.Volume;
+  e.channel.Panning = e.saved.Panning;
+  e.channel.Flags = 0;
+}
+void RowPatternDelay(XmEffectContext& e, std::uint8_t y) {
+  e.player.Song.PatternDelayTicks = y * e.player.Song.Speed;
+}
+
+using RowExtendedHandler = void (*)(XmEffectContext&, std::uint8_t y);
+// E1y to EEy.
+constexpr RowExtendedHandler RowExtended[14] = {
+    RowFinePortaUp,    RowFinePortaDown,  RowExtendedNothing, RowVibratoControl,
+    RowSetFinetune,    RowPatternLoop,    RowTremoloControl,  RowExtendedPanning,
+    RowExtendedNothing, RowFineVolumeUp,  RowFineVolumeDown,  RowExtendedNothing,
+    RowNoteDelay,      RowPatternDelay};
+
+void RowExtendedEffect(XmEffectContext& e, std::uint8_t, std::uint8_t x, std::uint8_t y) {
+  if (x >= 1 && x <= 14) RowExtended[x - 1](e, y);
+}
+
+// Effects 1 (portamento up) to 33 (X).
+constexpr RowHandler RowEffects[33] = {
+    RowPorta,          RowPorta,        RowTonePorta,         RowVibrato,          // 1-4
+    RowTonePortaSlide, RowVibratoSlide, RowTremolo,           RowSetPanning,       // 5-8
+    RowSampleOffset,   RowVolumeSlide,  RowPositionJump,      RowSetVolume,        // 9-C
+    RowPatternBreak,   RowExtendedEffect, RowSpeed,           RowGlobalVolume,     // D-G
+    RowGlobalVolumeSlide, RowNothing,   RowNothing,           RowNothing,          // H-K
+    RowEnvelopePosition, RowNothing,    RowNothing,           RowNothing,          // L-O
+    RowPanningSlide,   RowNothing,      RowRetrigger,         RowNothing,          // P-S
+    RowTremor,         RowNothing,      RowNothing,           RowNothing,          // T-W
+    RowExtraFinePorta};                                                            // X
+
+// ---- later ticks -------------------------------------------------------------------------
+
+struct TickContext {
+  XmPlayer& player;
+  XmChannel& channel;
+  const XmCell& cell;
+  XmSample& sample;
+  std::int32_t tick;
+};
+
+using TickHandler = void (*)(TickContext&, std::uint8_t x, std::uint8_t y);
+
+void TickNothing(TickContext&, std::uint8_t, std::uint8_t) {}
+
+void TickArpeggio(TickContext& t, std::uint8_t x, std::uint8_t y) {
+  if (!(x | y)) return;
+  const std::int32_t phase = t.tick % 3;
+  if (phase == 0) return;
+  const std::int32_t k = phase == 1 ? x : y;
+  XmChannel& c = t.channel;
+  if (t.player.Module.ModuleFlags & LinearFrequencies) {
+    c.PeriodOffset = 64 * k;
+  } else {
+    const std::int32_t note = c.RealNote;
+    c.PeriodOffset = XmAmigaPeriod(note + k, t.sample) - XmAmigaPeriod(note, t.sample);
+  }
+}
+
+void TickPortaUp(TickContext& t, std::uint8_t, std::uint8_t) {
+  XmChannel& c = t.channel;
+  c.Period -= 4 * c.PortaMemory;
+  if (c.Period < 1) c.Period = 1;
+}
+
+void TickPortaDown(TickContext& t, std::uint8_t, std::uint8_t) {
+  XmChannel& c = t.channel;
+  c.Period += 4 * c.PortaMemory;
+  if (c.Period < 1) c.Period = 1;
+}
+
+void TickTonePorta(TickContext& t, std::uint8_t, std::uint8_t) { XmStepTonePorta(t.channel); }
+void TickVibrato(TickContext& t, std::uint8_t, std::uint8_t) { XmStepVibrato(t.channel); }
+void TickTonePortaSlide(TickContext& t, std::uint8_t, std::uint8_t) {
+  XmStepTonePorta(t.channel);
+  VolumeSlide(t.channel);
+}
+void TickVibratoSlide(TickContext& t, std::uint8_t, std::uint8_t) {
+  XmStepVibrato(t.channel);
+  VolumeSlide(t.channel);
+}
+void TickTremolo(TickContext& t, std::uint8_t, std::uint8_t) { XmStepTremolo(t.channel); }
+void TickVolumeSlide(TickContext& t, std::uint8_t, std::uint8_t) { VolumeSlide(t.channel); }
+void TickGlobalVolumeSlide(TickContext& t, std::uint8_t, std::uint8_t) {
+  GlobalVolumeSlide(t.player.Song);
+}
+void TickPanningSlide(TickContext& t, std::uint8_t, std::uint8_t) { PanningSlide(t.channel); }
+void TickTremor(TickContext& t, std::uint8_t, std::uint8_t) { XmStepTremor(t.channel); }
+
+void TickRetrigger(TickContext& t, std::uint8_t, std::uint8_t) {
+  XmChannel& c = t.channel;
+  const std::int32_t interval = c.RetrigInterval;
+  if (interval == 0 || t.tick % interval != 0) return;
+  c.Flags |= FlagTrigger;
+  const std::int32_t x = c.RetrigVolume & 15;
+  if (x == 0) return;
+  c.Flags |= FlagVolume;
+  std::int32_t& v = c.Volume;
+  switch (x) {
+    case 1: v -= 1; break;
+    case 2: v -= 2; break;
+    case 3: v -= 4; break;
+    case 4: v -= 8; break;
+    case 5: v -= 16; break;
+    case 6: v = v * 2 / 3; break;  // truncated toward zero
+    case 7: v >>= 1; break;
+    case 8: break;
+    case 9: v += 1; break;
+    case 10: v += 2; break;
+    case 11: v += 4; break;
+    case 12: v += 8; break;
+    case 13: v += 16; break;
+    case 14: v = (v * 3) >> 1; break;  // floor
+    default: v *= 2; break;
+  }
+}
+
+// The note of a delayed cell starts now.
+void DelayedStart(TickContext& t) {
+  XmChannel& c = t.channel;
+  c.FadeoutVolume = 65536;
+  c.Volume = t.sample.SampleVolume;
+  c.EnvVolume = c.EnvVolume > 9 ? 64 : 0;
+  XmClearEnvelopeBlock(c);
+  ResetWavePositions(c);
+  c.Period = c.NotePeriod;
+  c.Flags |= FlagTrigger | FlagVolume;
+  XmVolumeColumnRow(t.player, c, t.cell.CellVolume);
+}
+
+void TickExtended(TickContext& t, std::uint8_t x, std::uint8_t y) {
+  XmChannel& c = t.channel;
+  switch (x) {
+    case 9:
+      if (y != 0 && t.tick % y == 0) c.Flags |= FlagTrigger | FlagVolume;
+      break;
+    case 12:
+      if (t.tick == y) {
+        c.Volume = 0;
+        c.Flags |= FlagVolume;
+      }
+      break;
+    case 13:
+      if (t.tick == y)
+        DelayedStart(t);
+      else
+        c.Flags = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+// Effects 0 (arpeggio) to 29 (T).
+constexpr TickHandler TickEffects[30] = {
+    TickArpeggio,    TickPortaUp,      TickPortaDown,    TickTonePorta,         // 0-3
+    TickVibrato,     TickTonePortaSlide, TickVibratoSlide, TickTremolo,         // 4-7
+    TickNothing,     TickNothing,      TickVolumeSlide,  TickNothing,           // 8-B
+    TickNothing,     TickNothing,      TickExtended,     TickNothing,           // C-F
+    TickNothing,     TickGlobalVolumeSlide, TickNothing, TickNothing,           // G-J
+    TickNothing,     TickNothing,      TickNothing,      TickNothing,           // K-N
+    TickNothing,     TickPanningSlide, TickNothing,      TickRetrigger,         // O-R
+    TickNothing,     TickTremor};                                               // S-T
+
+}  // namespace
+
+void XmStepTonePorta(XmChannel& c) {
+  const std::int32_t s = 4 * c.PortaSpeed;
+  std::int32_t d = c.Period - c.PortaTarget;
+  if (d > 0) {
+    d -= s;
+    c.Period = d < 0 ? c.PortaTarget : c.PortaTarget + d;
+  } else {
+    d += s;
+    c.Period = d > 0 ? c.PortaTarget : c.PortaTarget + d;
+  }
+}
+
+void XmStepTremor(XmChannel& c) {
+  c.Flags |= FlagVolume;
+  if (c.TremorCount > c.TremorOn) c.VolumeOffset = -c.Volume;
+  // The cycle restarts after TremorOff silent ticks: on for TremorOn + 1, off for TremorOff.
+  if (c.TremorCount >= static_cast<std::uint8_t>(c.TremorOn + c.TremorOff)) c.TremorCount = 255;
+  c.TremorCount = static_cast<std::uint8_t>(c.TremorCount + 1);
+}
+
+void XmVolumeColumnRow(XmPlayer& player, XmChannel& c, std::uint8_t v) {
+  const std::uint8_t x = v & 15;
+  switch (v >> 4) {
+    case 0x1: case 0x2: case 0x3: case 0x4:
+      c.Volume = v - 16;
+      break;
+    case 0x5:
+      if (v == 0x50) c.Volume = 64;
+      break;
+    case 0x6: case 0x8:
+      c.Volume -= x;
+      break;
+    case 0x7: case 0x9:
+      c.Volume += x;
+      break;
+    case 0xA:
+      c.VibratoSpeed = x;
+      break;
+    case 0xB:
+      c.VibratoDepth = static_cast<std::int8_t>(x);
+      break;
+    case 0xC:
+      c.Panning = 16 * x;
+      c.Flags |= FlagPanning;
+      break;
+    case 0xD:
+      c.Panning -= x;
+      c.Flags |= FlagPanning;
+      break;
+    case 0xE:
+      c.Panning += x;
+      c.Flags |= FlagPanning;
+      break;
+    case 0xF:
+      if (x) c.PortaSpeed = static_cast<std::uint8_t>(16 * x);
+      c.Flags &= ~FlagTrigger;
+      c.PortaTarget = c.NotePeriod;
+      break;
+    default:
+      break;
+  }
+}
+
+void XmVolumeColumnTick(XmPlayer& player, XmChannel& c, std::uint8_t v) {
+  const std::uint8_t x = v & 15;
+  switch (v >> 4) {
+    case 0x6:
+      c.Volume -= x;
+      c.Flags |= FlagVolume;
+      break;
+    case 0x7:
+      c.Volume += x;
+      c.Flags |= FlagVolume;
+      break;
+    case 0xB:
+      c.VibratoDepth = static_cast<std::int8_t>(x);
+      XmStepVibrato(c);
+      break;
+    case 0xD:
+      c.Panning -= x;
+      c.Flags |= FlagPanning;
+      break;
+    case 0xE:
+      c.Panning += x;
+      c.Flags |= FlagPanning;
+      break;
+    case 0xF:
+      XmStepTonePorta(c);
+      break;
+    default:
+      break;
+  }
+}
+
+void XmRowEffect(XmEffectContext& e) {
+  const std::uint8_t effect = e.cell.CellEffect;
+  if (effect < 1 || effect > 33) return;
+  const std::uint8_t p = e.cell.CellParam;
+  RowEffects[effect - 1](e, p, p >> 4, p & 15);
+}
+
+void XmProcessTick(XmPlayer& player) {
+  const XmPattern& pattern = XmCurrentPattern(player);
+  XmChannel* channels = player.Channels();
+  const std::int32_t count = player.Module.ChannelCount;
+  for (std::int32_t index = 0; index < count; ++index) {
+    XmChannel& c = channels[index];
+    const XmCell& cell = XmCellAt(pattern, player.Song.Row, index, count);
+    const XmSampleChoice choice = XmChooseSample(player, c);
+    const XmInstrument& instrument = *choice.instrument;
+    c.VolumeOffset = 0;
+    c.PeriodOffset = 0;
+    c.Flags = 0;
+    if (instrument.VolumeType & 1) XmStepEnvelope(c, instrument, XmEnvelopeKind::Volume);
+    if (instrument.PanningType & 1) XmStepEnvelope(c, instrument, XmEnvelopeKind::Panning);
+    if (c.KeyOff != 0) {
+      c.FadeoutVolume = std::max(c.FadeoutVolume - instrument.Fadeout, 0);
+      c.Flags |= FlagVolume;
+    }
+    XmVolumeColumnTick(player, c, cell.CellVolume);
+    if (cell.CellEffect < 30) {
+      TickContext t{player, c, cell, *choice.sample, player.Song.Tick};
+      TickEffects[cell.CellEffect](t, cell.CellParam >> 4, cell.CellParam & 15);
+    }
+    XmUpdateVoice(player, c, *choice.sample, instrument);
+  }
+}

@@ -1,0 +1,105 @@
+#include "xmplayer/XmEnvelope.h"
+
+#include <algorithm>
+
+namespace {
+
+// One envelope's definition and the channel's running state for it, so one routine serves
+// both envelopes.
+struct EnvelopeView {
+  const XmEnvelopePoint* points;
+  std::int32_t count;
+  std::uint8_t type, sustain, loopStart, loopEnd;
+  std::int32_t& tick;
+  std::int32_t& point;
+  std::int32_t& value;
+  std::int32_t& delta;
+  std::int32_t& output;
+  std::uint8_t& done;
+  std::uint8_t flag;
+};
+
+EnvelopeView View(XmChannel& c, const XmInstrument& in, XmEnvelopeKind kind) {
+  if (kind == XmEnvelopeKind::Volume)
+    return {in.VolumeEnvelope, std::min<std::int32_t>(in.VolumePoints, XmMaxEnvelopePoints),
+            in.VolumeType, in.VolumeSustain, in.VolumeLoopStart, in.VolumeLoopEnd,
+            c.VolEnvTick, c.VolEnvPoint, c.VolEnvValue, c.VolEnvDelta, c.EnvVolume,
+            c.VolEnvDone, FlagVolume};
+  return {in.PanningEnvelope, std::min<std::int32_t>(in.PanningPoints, XmMaxEnvelopePoints),
+          in.PanningType, in.PanningSustain, in.PanningLoopStart, in.PanningLoopEnd,
+          c.PanEnvTick, c.PanEnvPoint, c.PanEnvValue, c.PanEnvDelta, c.EnvPanning,
+          c.PanEnvDone, FlagPanning};
+}
+
+// 16.16 slope between two points; segments without width have none.
+std::int32_t Slope(const XmEnvelopePoint& a, const XmEnvelopePoint& b) {
+  const std::int32_t dx = std::int32_t(b.X) - a.X;
+  if (dx == 0) return 0;
+  return static_cast<std::int32_t>((std::int64_t(b.Y) - a.Y) * 65536 / dx);
+}
+
+// 16.16 value of a point's y; kept in 32 bits like the field it goes into.
+std::int32_t Fixed(std::uint16_t y) { return static_cast<std::int32_t>(std::uint32_t(y) << 16); }
+
+}  // namespace
+
+void XmStepEnvelope(XmChannel& channel, const XmInstrument& instrument, XmEnvelopeKind kind) {
+  EnvelopeView e = View(channel, instrument, kind);
+  channel.Flags |= e.flag;
+  if (e.done) return;
+  std::int32_t k = e.point;
+  if (k < 0 || k >= e.count) {
+    e.output = e.value >> 16;
+    e.tick += 1;
+    return;
+  }
+  // A point is reached once the tick is at or past its x, so a point whose x does not lie
+  // beyond the previous one is taken at once instead of never.
+  if (e.tick < e.points[k].X) {
+    e.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.value) +
+                                        static_cast<std::uint32_t>(e.delta));
+    e.output = e.value >> 16;
+    e.tick += 1;
+    return;
+  }
+  if ((e.type & 4) && k == e.loopEnd && e.loopStart < e.count) {
+    k = e.loopStart;
+    e.point = k;
+    e.tick = e.points[k].X;
+  }
+  e.output = e.points[k].Y;
+  if (k == e.count - 1) {
+    e.done = 1;
+    return;
+  }
+  if ((e.type & 2) && k == e.sustain && channel.KeyOff == 0) return;
+  k += 1;
+  e.point = k;
+  e.value = Fixed(e.points[k - 1].Y);
+  e.delta = Slope(e.points[k - 1], e.points[k]);
+  e.output = e.value >> 16;
+  e.tick += 1;
+}
+
+void XmSetEnvelopePosition(XmChannel& channel, const XmInstrument& instrument, std::int32_t t) {
+  if (!(instrument.VolumeType & 1)) return;
+  const std::int32_t n = std::min<std::int32_t>(instrument.VolumePoints, XmMaxEnvelopePoints);
+  if (n < 2) return;
+  const XmEnvelopePoint* points = instrument.VolumeEnvelope;
+  std::int32_t i = 0;
+  while (i < n - 1 && t > points[i + 1].X) i += 1;
+  if (i == n - 1) {
+    channel.VolEnvPoint = i;
+    channel.VolEnvDone = 1;
+    channel.EnvVolume = points[n - 1].Y;
+    return;
+  }
+  channel.VolEnvDone = 0;
+  channel.VolEnvTick = t;
+  channel.VolEnvDelta = Slope(points[i], points[i + 1]);
+  channel.VolEnvValue = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(Fixed(points[i].Y)) +
+      static_cast<std::uint32_t>(std::int64_t(t - points[i].X) * channel.VolEnvDelta));
+  channel.EnvVolume = channel.VolEnvValue >> 16;
+  channel.VolEnvPoint = i + 1;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Volume and panning envelopes: one step per player tick, and the jump of effect L.
+// Values are 16.16; outputs 0..64.
+#include <cstdint>
+
+#include "xmplayer/XmRecords.h"
+
+enum class XmEnvelopeKind : std::uint8_t { Volume, Panning };
+
+// Only 12 points are stored, whatever count the file gave.
+constexpr std::int32_t XmMaxEnvelopePoints = 12;
+
+void XmStepEnvelope(XmChannel& channel, const XmInstrument& instrument, XmEnvelopeKind kind);
+// Effect L: moves the volume envelope to tick t (only when the volume envelope is on).
+void XmSetEnvelopePosition(XmChannel& channel, const XmInstrument& instrument, std::int32_t t);

@@ -1,0 +1,90 @@
+#include "xmplayer/XmRender.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "xmplayer/XmMixer.h"
+#include "xmplayer/XmPlayer.h"
+#include "xmplayer/XmRows.h"
+
+const std::uint32_t VolumeTable[26] = {1,    130,  164,  207,  260,   328,   413,   519,   654,
+                                       823,  1036, 1305, 1642, 2068,  2603,  3277,  4125,  5193,
+                                       6538, 8231, 10362, 13045, 16423, 20675, 26029, 32768};
+
+std::int16_t XmConvertSample(std::int32_t m, std::uint32_t masterVolume) {
+  const std::uint32_t a = m < 0 ? 0u - static_cast<std::uint32_t>(m) : static_cast<std::uint32_t>(m);
+  std::uint32_t q = a / 16320;
+  if (a % 16320 >= 8160) q += 1;  // round half up
+  if (q >= 32768) q = 32767;
+  q = static_cast<std::uint32_t>((std::uint64_t(q) * masterVolume) >> 15);
+  const std::int32_t value = static_cast<std::int32_t>(std::min<std::uint32_t>(q, 32767));
+  return static_cast<std::int16_t>(m < 0 ? -value : value);
+}
+
+bool XmRenderBlock(XmPlayer& player) {
+  std::memset(player.MixBuffer, 0, sizeof(player.MixBuffer));
+  player.MixPosition = 0;
+  XmSongState& song = player.Song;
+  if (!player.Paused) {
+    std::int32_t left = XmBlockFrames;
+    while (left > 0) {
+      if (song.SamplesLeftInTick <= 0 && !XmSequenceTick(player)) {
+        player.SongEnded = true;
+        return false;
+      }
+      const std::int32_t n = std::min(song.SamplesLeftInTick, left);
+      XmMixVoices(player, n);
+      player.MixPosition += n;
+      player.Stats.ElapsedMs += static_cast<std::uint32_t>(n) * 20 / 960;
+      song.SamplesLeftInTick -= n;
+      left -= n;
+    }
+    player.Stats.StatsRing[player.WriteIndex].RingPosition =
+        (static_cast<std::uint32_t>(song.Order) << 16) | (static_cast<std::uint32_t>(song.Row) & 0xFFFF);
+  }
+
+  std::int16_t* out = player.OutputBuffer + player.WriteIndex * (XmBlockFrames * 2);
+  const std::uint32_t volume = player.MasterVolume;
+  std::uint32_t leftSum = 0, rightSum = 0;
+  for (std::int32_t i = 0; i < XmBlockFrames * 2; i += 2) {
+    const std::int16_t l = XmConvertSample(player.MixBuffer[i], volume);
+    const std::int16_t r = XmConvertSample(player.MixBuffer[i + 1], volume);
+    out[i] = l;
+    out[i + 1] = r;
+    leftSum += static_cast<std::uint32_t>(l < 0 ? -l : l);
+    rightSum += static_cast<std::uint32_t>(r < 0 ? -r : r);
+  }
+  player.WriteIndex = (player.WriteIndex + 1) % XmBlocks;
+  player.Stats.StatsRing[player.WriteIndex].RingLevels = ((leftSum / 1024) << 16) | (rightSum / 1024);
+  return true;
+}
+
+void XmSetVolume(XmPlayer& player, std::uint32_t level) {
+  player.MasterVolume = VolumeTable[std::min<std::uint32_t>(level, 25)];
+}
+
+void XmJumpToOrder(XmPlayer& player, std::uint32_t order) {
+  order &= 0xFFFF;
+  player.Song.NextRow = 0;
+  player.Song.NextOrder = order < player.Module.SongLength ? static_cast<std::int32_t>(order) : 0;
+}
+
+void XmPause(XmPlayer& player) { player.Paused = 1; }
+void XmResume(XmPlayer& player) { player.Paused = 0; }
+std::uint32_t XmGetLevels(const XmPlayer& player) {
+  return player.Stats.StatsRing[player.Stats.ReadIndex % XmBlocks].RingLevels;
+}
+std::uint32_t XmGetPosition(const XmPlayer& player) {
+  return player.Stats.StatsRing[player.Stats.ReadIndex % XmBlocks].RingPosition;
+}
+std::uint32_t XmGetElapsedMs(const XmPlayer& player) { return player.Stats.ElapsedMs; }
+const char* XmGetTitle(const XmPlayer& player) { return player.Title; }
+
+void XmSetVolume(std::uint32_t level) { XmSetVolume(Player, level); }
+void XmJumpToOrder(std::uint32_t order) { XmJumpToOrder(Player, order); }
+void XmPause() { XmPause(Player); }
+void XmResume() { XmResume(Player); }
+std::uint32_t XmGetLevels() { return XmGetLevels(Player); }
+std::uint32_t XmGetPosition() { return XmGetPosition(Player); }
+std::uint32_t XmGetElapsedMs() { return XmGetElapsedMs(Player); }
+const char* XmGetTitle() { return XmGetTitle(Player); }

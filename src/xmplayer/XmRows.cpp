@@ -1,0 +1,154 @@
+#include "xmplayer/XmRows.h"
+
+#include "xmplayer/XmEffects.h"
+#include "xmplayer/XmEnvelope.h"
+#include "xmplayer/XmPitch.h"
+#include "xmplayer/XmPlayer.h"
+#include "xmplayer/XmVoiceUpdate.h"
+
+namespace {
+
+const XmCell EmptyCell = {};
+const XmPattern EmptyPattern = {64, 0, nullptr};
+
+}  // namespace
+
+XmSampleChoice XmChooseSample(const XmPlayer& player, const XmChannel& channel) {
+  const XmModule& module = player.Module;
+  const XmInstrument* instrument = &XmEmptyInstrument;
+  if (module.InstrumentTable != nullptr && channel.Instrument < (module.InstrumentCount & 0xFF))
+    instrument = &module.InstrumentTable[channel.Instrument];
+  XmSample* sample = &NullSample;
+  if (channel.Note < 96) {
+    const std::uint8_t m = instrument->SampleMap[channel.Note];
+    if (m < 16 && instrument->Samples[m] != nullptr) sample = instrument->Samples[m];
+  }
+  return {sample, instrument};
+}
+
+const XmPattern& XmCurrentPattern(const XmPlayer& player) {
+  const XmModule& module = player.Module;
+  const std::int32_t order = player.Song.Order;
+  if (order < 0 || order >= module.SongLength || order >= 256 || module.PatternTable == nullptr)
+    return EmptyPattern;
+  const std::uint8_t pattern = module.OrderTable[order];
+  if (pattern >= module.PatternCount) return EmptyPattern;
+  return module.PatternTable[pattern];
+}
+
+const XmCell& XmCellAt(const XmPattern& pattern, std::int32_t row, std::int32_t channel,
+                       std::int32_t channelCount) {
+  // Rows past the pattern's end (a break target, a jump into a shorter pattern) and patterns
+  // stored without data read as empty rows.
+  if (pattern.Cells == nullptr || row < 0 || row >= pattern.Rows) return EmptyCell;
+  return pattern.Cells[row * channelCount + channel];
+}
+
+const XmPattern& XmProcessRow(XmPlayer& player) {
+  XmModule& module = player.Module;
+  XmSongState& song = player.Song;
+  const XmPattern& pattern = XmCurrentPattern(player);
+  const bool linear = (module.ModuleFlags & LinearFrequencies) != 0;
+  XmRowMemory saved[64];
+  bool jumpSeen = false;
+  XmChannel* channels = player.Channels();
+  const std::int32_t count = module.ChannelCount < 64 ? module.ChannelCount : 64;
+
+  for (std::int32_t c = 0; c < count; ++c) {
+    XmChannel& channel = channels[c];
+    const XmCell& cell = XmCellAt(pattern, song.Row, c, count);
+    const bool portaRow = cell.CellEffect == 3 || cell.CellEffect == 5;
+    if (!portaRow) {
+      if (cell.CellInstrument != 0) channel.Instrument = cell.CellInstrument - 1;
+      if (cell.CellNote >= 1 && cell.CellNote <= 96) channel.Note = cell.CellNote - 1;
+    }
+    const XmSampleChoice choice = XmChooseSample(player, channel);
+    XmSample& sample = *choice.sample;
+    const XmInstrument& instrument = *choice.instrument;
+
+    saved[c] = {channel.Period, channel.Volume, channel.Panning};
+    // The last tremolo offset of the previous row stays in the volume.
+    if (cell.CellEffect != 7 && channel.LastEffect == 7) channel.Volume += channel.VolumeOffset;
+    channel.LastEffect = cell.CellEffect;
+    channel.VolumeOffset = 0;
+    channel.PeriodOffset = 0;
+    channel.Flags = FlagVolume;
+
+    if (cell.CellNote >= 1 && cell.CellNote <= 96) {
+      const std::int32_t n = (cell.CellNote - 1) + sample.RelativeNote;
+      channel.RealNote = static_cast<std::uint8_t>(n);
+      const std::int32_t period = XmNotePeriod(n, sample, linear);
+      channel.NotePeriod = period;
+      if (!portaRow) channel.Period = period;
+      channel.Flags |= FlagTrigger;
+    }
+
+    if (cell.CellInstrument != 0) {
+      channel.Volume = sample.SampleVolume;
+      channel.Panning = sample.SamplePanning;
+      channel.EnvVolume = 64;
+      channel.EnvPanning = 32;
+      channel.FadeoutVolume = 65536;
+      XmClearEnvelopeBlock(channel);
+      if (static_cast<std::int8_t>(channel.WaveControl) < 0x4F) channel.TremoloPos = 0;
+      if ((channel.WaveControl & 12) == 0) channel.VibratoPos = 0;
+      channel.Flags |= FlagPanning;
+    }
+
+    XmVolumeColumnRow(player, channel, cell.CellVolume);
+
+    if (cell.CellNote >= 97 || cell.CellEffect == 20) channel.KeyOff += 1;
+
+    if (instrument.VolumeType & 1)
+      XmStepEnvelope(channel, instrument, XmEnvelopeKind::Volume);
+    else if (channel.KeyOff != 0)
+      channel.EnvVolume = 0;
+    if (instrument.PanningType & 1) XmStepEnvelope(channel, instrument, XmEnvelopeKind::Panning);
+    if (channel.KeyOff != 0) {
+      channel.FadeoutVolume -= instrument.Fadeout;
+      if (channel.FadeoutVolume < 0) channel.FadeoutVolume = 0;
+    }
+
+    XmEffectContext context{player, channel, cell, sample, instrument, saved[c], jumpSeen};
+    XmRowEffect(context);
+
+    XmUpdateVoice(player, channel, sample, instrument);
+  }
+  return pattern;
+}
+
+bool XmSequenceTick(XmPlayer& player) {
+  XmSongState& song = player.Song;
+  const XmModule& module = player.Module;
+  if (song.Tick == 0) {
+    const std::int32_t order = song.NextOrder;
+    const std::int32_t row = song.NextRow;
+    song.NextOrder = -1;
+    song.NextRow = -1;
+    if (order >= 0) song.Order = order;
+    if (row >= 0) song.Row = row;
+    const XmPattern& pattern = XmProcessRow(player);
+    if (song.NextRow == -1) {
+      if (song.Row + 1 < pattern.Rows) {
+        song.NextRow = song.Row + 1;
+      } else if (song.Order + 1 < module.SongLength) {
+        song.NextOrder = song.Order + 1;
+        song.NextRow = 0;
+      } else {
+        if (player.PlayOnce) return false;
+        song.NextOrder = module.RestartPosition < module.SongLength ? module.RestartPosition : 0;
+        song.NextRow = 0;
+      }
+    }
+  } else {
+    XmProcessTick(player);
+  }
+  song.Tick += 1;
+  if (song.Tick >= song.Speed + song.PatternDelayTicks) {
+    song.Tick = 0;
+    song.PatternDelayTicks = 0;
+  }
+  // A tick always lasts at least one frame, so rendering moves on whatever the state holds.
+  song.SamplesLeftInTick = song.SamplesPerTick > 0 ? song.SamplesPerTick : 1;
+  return true;
+}

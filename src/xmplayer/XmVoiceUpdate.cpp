@@ -1,0 +1,81 @@
+#include "xmplayer/XmVoiceUpdate.h"
+
+#include <cstring>
+
+#include "xmplayer/XmPitch.h"
+#include "xmplayer/XmPlayer.h"
+
+const XmInstrument XmEmptyInstrument = {};
+
+void XmTriggerVoice(XmPlayer& player, XmChannel& channel, XmSample& sample) {
+  XmVoice* v = channel.Voice;
+  if (v->Sample != nullptr) {
+    // The sounding note keeps playing on the other voice of the pair and fades out there.
+    const std::ptrdiff_t index = &channel - player.Channels();
+    XmVoice* pair = player.Module.VoicesBegin + 2 * index;
+    XmVoice* w = v == pair ? pair + 1 : pair;
+    std::memcpy(w, v, XmVoiceCopiedBytes);
+    v->FinalVolume = 0;
+    v->TargetRight = 0;
+    v->TargetLeft = 0;
+    channel.Voice = w;
+    v = w;
+  }
+  v->Sample = &sample;
+  v->PositionFrac = 0;
+  v->CurrentRight = 0;
+  v->CurrentLeft = 0;
+  v->RampCount = 0;
+  v->Backward = 0;
+  v->Position = v->StartOffset;
+  v->StartOffset = 0;
+}
+
+namespace {
+
+void SetTargets(XmVoice& voice, std::int32_t panning) {
+  voice.TargetRight = voice.FinalVolume * panning / 255;
+  voice.TargetLeft = voice.FinalVolume * (255 - panning) / 255;
+}
+
+}  // namespace
+
+void XmVolumeStage(const XmPlayer& player, XmChannel& channel, XmVoice& voice) {
+  if (channel.Volume < 0) channel.Volume = 0;
+  if (channel.Volume > 64) channel.Volume = 64;
+  if (!(channel.Flags & FlagVolume)) return;
+  // Signed 32-bit arithmetic as documented; computed wide and wrapped so that odd envelope
+  // values from a damaged module cannot overflow.
+  const std::int32_t a = static_cast<std::int32_t>(static_cast<std::uint32_t>(
+      (std::int64_t(channel.Volume) + channel.VolumeOffset) * channel.EnvVolume *
+      player.Song.GlobalVolume * 255));
+  voice.FinalVolume = static_cast<std::int32_t>((std::int64_t(a) * channel.FadeoutVolume) >> 35);
+  SetTargets(voice, voice.FinalPanning);
+}
+
+void XmPanningStage(const XmChannel& channel, XmVoice& voice) {
+  if (!(channel.Flags & FlagPanning)) return;
+  const std::int32_t distance = channel.Panning >= 128 ? channel.Panning - 128 : 128 - channel.Panning;
+  const std::int32_t m = (128 - distance) >> 5;
+  std::int64_t e = channel.Panning + std::int64_t(channel.EnvPanning - 32) * m;
+  if (e < 0) e = 0;
+  if (e >= 255) {
+    voice.FinalPanning = 255;
+    voice.TargetRight = voice.FinalVolume;
+    voice.TargetLeft = 0;
+    return;
+  }
+  voice.FinalPanning = static_cast<std::int32_t>(e);
+  SetTargets(voice, voice.FinalPanning);
+}
+
+void XmUpdateVoice(XmPlayer& player, XmChannel& channel, XmSample& sample,
+                   const XmInstrument& instrument) {
+  XmStepAutoVibrato(channel, instrument);
+  if (channel.Flags & FlagTrigger) XmTriggerVoice(player, channel, sample);
+  XmVoice& voice = *channel.Voice;
+  XmVolumeStage(player, channel, voice);
+  XmPanningStage(channel, voice);
+  const bool linear = (player.Module.ModuleFlags & LinearFrequencies) != 0;
+  XmSetStep(voice, XmPeriodFrequency(channel.Period, channel.PeriodOffset, linear));
+}
