@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // Folders and files derived from the executable's location at start-up.
 // Windows-style paths with trailing backslashes on folders.
@@ -10,3 +11,14 @@ struct TSaverPaths {
 };
 
 extern TSaverPaths Paths;
+
+// The three paths for a program at exePath (a full Windows path such as C:\Saver\night.scr).
+TSaverPaths DerivePaths(const std::string& exePath);
+
+// The folders to create, outermost first, so that folder exists afterwards: every prefix
+// of it that ends at a backslash, without the drive root or the \\server\share\ part.
+std::vector<std::string> FoldersToCreate(const std::string& folder);
+
+// Sets Paths from the running program and creates ConfigDir with every missing parent;
+// a folder that cannot be made is ignored (a later settings write reports it).
+void InitPaths();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // The four user settings; one process-wide instance, starting as 0, 0, true, true.
 struct TSaverSettings {
@@ -10,3 +11,14 @@ struct TSaverSettings {
 };
 
 extern TSaverSettings Settings;
+
+// Reads the four keys of section "Config" in order; each field keeps its current value where
+// the file has no usable one (missing file, section or key, or text that is not an integer).
+void LoadSettings(TSaverSettings& settings, const std::string& iniPath);
+// Writes the four keys in order, key by key; a refused write throws IniWriteError naming the
+// file, and the keys written before it stay written.
+void SaveSettings(const TSaverSettings& settings, const std::string& iniPath);
+
+// The same on the process-wide Settings and Paths.IniPath.
+void LoadSettings();
+void SaveSettings();

@@ -1,0 +1,38 @@
+#include "app/Settings.h"
+
+#include "app/IniFile.h"
+#include "app/Paths.h"
+
+namespace {
+
+const char kSection[] = "Config";
+
+std::int32_t ReadInteger(const std::string& path, const char* key, std::int32_t current) {
+  auto text = IniReadFileValue(path, kSection, key);
+  if (!text) return current;
+  return ParseProfileInt(*text).value_or(current);
+}
+
+bool ReadBool(const std::string& path, const char* key, bool current) {
+  return ReadInteger(path, key, current ? 1 : 0) != 0;
+}
+
+}  // namespace
+
+void LoadSettings(TSaverSettings& settings, const std::string& iniPath) {
+  settings.ScreenResolutionItem = ReadInteger(iniPath, "ScreenResolutionItem", settings.ScreenResolutionItem);
+  settings.ScreenFormatItem = ReadInteger(iniPath, "ScreenFormatItem", settings.ScreenFormatItem);
+  settings.FSAA = ReadBool(iniPath, "FSAA", settings.FSAA);
+  settings.Sound = ReadBool(iniPath, "Sound", settings.Sound);
+}
+
+void SaveSettings(const TSaverSettings& settings, const std::string& iniPath) {
+  IniWriteFileValue(iniPath, kSection, "ScreenResolutionItem", std::to_string(settings.ScreenResolutionItem));
+  IniWriteFileValue(iniPath, kSection, "ScreenFormatItem", std::to_string(settings.ScreenFormatItem));
+  IniWriteFileValue(iniPath, kSection, "FSAA", settings.FSAA ? "1" : "0");
+  IniWriteFileValue(iniPath, kSection, "Sound", settings.Sound ? "1" : "0");
+}
+
+void LoadSettings() { LoadSettings(Settings, Paths.IniPath); }
+
+void SaveSettings() { SaveSettings(Settings, Paths.IniPath); }

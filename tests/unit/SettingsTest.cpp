@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "app/IniFile.h"
+#include "app/Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(::testing::TempDir()) /
+              ("kestrune-settings-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    path_ = (folder_ / "kestrune.ini").string();
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  void Write(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
+  std::string Read() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path folder_;
+  std::string path_;
+};
+
+TEST(ProfileInt, ReadingRules) {
+  struct Case { const char* text; std::optional<std::int32_t> value; };
+  const Case cases[] = {
+      {"2", 2}, {"-1", -1}, {"+5", 5}, {"00012", 12},
+      {"0x10", 16}, {"0X10", 16}, {"$10", 16}, {"-$10", -16}, {"$ff", 255}, {"0x1", 1},
+      {"$FFFFFFFF", -1}, {"0xFFFFFFFF", -1},                  // hex may use all 32 bits
+      {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
+      {"2147483648", std::nullopt}, {"0x100000000", std::nullopt}, {"$100000000", std::nullopt},
+      {"yes", std::nullopt}, {"", std::nullopt}, {"0x", std::nullopt}, {"$", std::nullopt},
+      {"0xZ1", std::nullopt}, {"12abc", std::nullopt}, {"1.5", std::nullopt}, {"-", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseProfileInt(c.text), c.value);
+  }
+}
+
+TEST_F(SettingsFile, LoadKeepsCurrentValuesWhereTheFileHasNoUsableOne) {
+  struct Case {
+    const char* name;
+    const char* file;  // nullptr: no file
+    TSaverSettings current, expected;
+  };
+  const TSaverSettings start;  // 0, 0, true, true
+  const Case cases[] = {
+      {"no file", nullptr, start, {0, 0, true, true}},
+      {"empty file", "", {3, 4, false, false}, {3, 4, false, false}},
+      {"all four", "[Config]\r\nScreenResolutionItem=5\r\nScreenFormatItem=-1\r\nFSAA=0\r\nSound=0\r\n",
+       start, {5, -1, false, false}},
+      {"2 is true", "[Config]\r\nFSAA=2\r\n", {0, 0, false, true}, {0, 0, true, true}},
+      {"yes keeps false", "[Config]\r\nFSAA=yes\r\nSound=yes\r\n", {0, 0, false, true}, {0, 0, false, true}},
+      {"hex", "[Config]\r\nScreenResolutionItem=0x10\r\nScreenFormatItem=$10\r\n", start, {16, 16, true, true}},
+      {"missing section", "[Other]\r\nScreenResolutionItem=5\r\n", {1, 2, true, false}, {1, 2, true, false}},
+      {"missing key", "[Config]\r\nScreenFormatItem=7\r\n", {1, 2, true, true}, {1, 7, true, true}},
+      {"empty value", "[Config]\r\nScreenResolutionItem=\r\n", {9, 0, true, true}, {9, 0, true, true}},
+      {"any case, blanks, quotes, LF", "[ config ]\n  screenresolutionitem = 7 \nSCREENFORMATITEM=\"3\"\n",
+       start, {7, 3, true, true}},
+      {"comment and other section", "[Config]\r\n;ScreenResolutionItem=4\r\n[X]\r\nScreenFormatItem=9\r\n",
+       start, {0, 0, true, true}},
+      {"first key wins", "[Config]\r\nScreenFormatItem=1\r\nScreenFormatItem=2\r\n", start, {0, 1, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(path_);
+    if (c.file) Write(c.file);
+    TSaverSettings settings = c.current;
+    LoadSettings(settings, path_);
+    EXPECT_EQ(settings.ScreenResolutionItem, c.expected.ScreenResolutionItem);
+    EXPECT_EQ(settings.ScreenFormatItem, c.expected.ScreenFormatItem);
+    EXPECT_EQ(settings.FSAA, c.expected.FSAA);
+    EXPECT_EQ(settings.Sound, c.expected.Sound);
+  }
+}
+
+TEST_F(SettingsFile, NewFileHoldsTheSectionAndFourKeysInOrder) {
+  SaveSettings(TSaverSettings{-1, 0, true, false}, path_);
+  EXPECT_EQ(Read(), "[Config]\r\nScreenResolutionItem=-1\r\nScreenFormatItem=0\r\nFSAA=1\r\nSound=0\r\n");
+  TSaverSettings loaded{5, 5, false, true};
+  LoadSettings(loaded, path_);
+  EXPECT_EQ(loaded.ScreenResolutionItem, -1);
+  EXPECT_EQ(loaded.ScreenFormatItem, 0);
+  EXPECT_TRUE(loaded.FSAA);
+  EXPECT_FALSE(loaded.Sound);
+}
+
+TEST_F(SettingsFile, EverythingElseInAnExistingFileStaysByteForByte) {
+  struct Case { const char* name; const char* before; const char* after; };
+  const Case cases[] = {
+      {"keys replaced in place, others kept",
+       "; mine\r\n[Before]\r\nScreenFormatItem=8\r\n\r\n[config]\r\nsound = 1\r\nOwn=x\r\n"
+       "ScreenResolutionItem=3\r\n\r\n[After]\nFSAA=7\n",
+       "; mine\r\n[Before]\r\nScreenFormatItem=8\r\n\r\n[config]\r\nSound=0\r\nOwn=x\r\n"
+       "ScreenResolutionItem=2\r\nScreenFormatItem=1\r\nFSAA=0\r\n\r\n[After]\nFSAA=7\n"},
+      {"section appended, no final line end",
+       "[Other]\nk=v",
+       "[Other]\nk=v\r\n[Config]\r\nScreenResolutionItem=2\r\nScreenFormatItem=1\r\nFSAA=0\r\nSound=0\r\n"},
+      {"section at the end without a line end",
+       "[Config]\r\nFSAA=1",
+       "[Config]\r\nFSAA=0\r\nScreenResolutionItem=2\r\nScreenFormatItem=1\r\nSound=0\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.before);
+    SaveSettings(TSaverSettings{2, 1, false, false}, path_);
+    EXPECT_EQ(Read(), c.after);
+  }
+}
+
+TEST_F(SettingsFile, RefusedWriteNamesTheFileAndKeepsTheOldOne) {
+  const std::string missingFolder = (folder_ / "missing" / "kestrune.ini").string();
+  const std::string underAFile = (folder_ / "kestrune.ini" / "x.ini").string();
+  Write("[Config]\r\nSound=0\r\n");
+  for (const std::string& path : {missingFolder, underAFile, std::string("/proc/kestrune.ini")}) {
+    SCOPED_TRACE(path);
+    try {
+      SaveSettings(TSaverSettings{}, path);
+      ADD_FAILURE() << "no error";
+    } catch (const IniWriteError& e) {
+      EXPECT_EQ(e.Path(), path);
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+    }
+  }
+  EXPECT_EQ(Read(), "[Config]\r\nSound=0\r\n");
+
+  // The new copy cannot be made beside the file: the user's file stays as it was.
+  fs::create_directory(path_ + ".tmp");
+  EXPECT_THROW(SaveSettings(TSaverSettings{}, path_), IniWriteError);
+  EXPECT_EQ(Read(), "[Config]\r\nSound=0\r\n");
+}
+
+}  // namespace
