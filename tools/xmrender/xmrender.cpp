@@ -1,0 +1,130 @@
+// xmrender [--once] [--seconds N] [--order N] [--volume L] IN.xm OUT.wav
+// Renders a module through the player's block renderer into a 48 kHz 16-bit stereo WAV
+// file. OUT.wav may be /dev/null to time the render alone.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "xmplayer/XmLoader.h"
+#include "xmplayer/XmPlayer.h"
+#include "xmplayer/XmRender.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: xmrender [--once] [--seconds N] [--order N] [--volume L] IN.xm OUT.wav\n");
+  return 2;
+}
+
+bool ParseNumber(const char* text, unsigned long& value) {
+  char* end = nullptr;
+  value = std::strtoul(text, &end, 10);
+  return *text != '\0' && *end == '\0' && *text != '-';
+}
+
+void PutLe(unsigned char* at, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+void WavHeader(unsigned char header[44], std::uint32_t frames) {
+  const std::uint32_t dataBytes = frames * 4;
+  std::memcpy(header, "RIFF", 4);
+  PutLe(header + 4, 36 + dataBytes, 4);
+  std::memcpy(header + 8, "WAVEfmt ", 8);
+  PutLe(header + 16, 16, 4);
+  PutLe(header + 20, 1, 2);        // PCM
+  PutLe(header + 22, 2, 2);        // stereo
+  PutLe(header + 24, 48000, 4);
+  PutLe(header + 28, 192000, 4);
+  PutLe(header + 32, 4, 2);
+  PutLe(header + 34, 16, 2);
+  std::memcpy(header + 36, "data", 4);
+  PutLe(header + 40, dataBytes, 4);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool once = false;
+  bool secondsGiven = false;
+  unsigned long seconds = 60, order = 0, level = 25;
+  bool orderGiven = false;
+  const char* paths[2] = {nullptr, nullptr};
+  int pathCount = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--once") == 0) {
+      once = true;
+    } else if (std::strcmp(arg, "--seconds") == 0 || std::strcmp(arg, "--order") == 0 ||
+               std::strcmp(arg, "--volume") == 0) {
+      unsigned long value = 0;
+      if (i + 1 >= argc || !ParseNumber(argv[i + 1], value)) return Usage();
+      ++i;
+      if (arg[2] == 's') {
+        seconds = value;
+        secondsGiven = true;
+      } else if (arg[2] == 'o') {
+        order = value;
+        orderGiven = true;
+      } else {
+        level = value;
+      }
+    } else if (pathCount < 2) {
+      paths[pathCount++] = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (pathCount != 2) return Usage();
+  // Songs that loop by jumps never reach their end: --once stops after half an hour at most.
+  if (once && !secondsGiven) seconds = 1800;
+  if (seconds > 24 * 3600) seconds = 24 * 3600;
+
+  auto player = std::make_unique<XmPlayer>();
+  XmLoadError why = XmLoadError::None;
+  if (!XmLoadModuleFromSource(*player, XmSourceKind::File, paths[0], 0, &why)) {
+    std::fprintf(stderr, "xmrender: %s: %s\n", paths[0], XmLoadErrorText(why));
+    return 1;
+  }
+  player->PlayOnce = once ? 1 : 0;
+  XmSetVolume(*player, static_cast<std::uint32_t>(level > 25 ? 25 : level));
+  if (orderGiven) XmJumpToOrder(*player, static_cast<std::uint32_t>(order));
+
+  std::FILE* out = std::fopen(paths[1], "wb");
+  if (out == nullptr) {
+    std::fprintf(stderr, "xmrender: cannot write %s\n", paths[1]);
+    return 1;
+  }
+  unsigned char header[44];
+  WavHeader(header, 0);
+  std::fwrite(header, 1, sizeof header, out);
+
+  const std::uint64_t wanted = static_cast<std::uint64_t>(seconds) * 48000;
+  std::uint64_t frames = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (frames < wanted) {
+    const std::uint32_t block = player->WriteIndex;
+    if (!XmRenderBlock(*player)) break;
+    const std::uint64_t take = std::min<std::uint64_t>(XmBlockFrames, wanted - frames);
+    std::fwrite(player->OutputBuffer + block * XmBlockFrames * 2, 4, take, out);
+    frames += take;
+  }
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  WavHeader(header, static_cast<std::uint32_t>(frames));
+  if (std::fseek(out, 0, SEEK_SET) == 0) std::fwrite(header, 1, sizeof header, out);
+  const bool written = std::fclose(out) == 0;
+
+  std::printf("title: %s\n", player->Title);
+  std::printf("frames: %llu\n", static_cast<unsigned long long>(frames));
+  const double audio = double(frames) / 48000.0;
+  std::printf("speed: %.0fx real time\n", elapsed > 0 ? audio / elapsed : 0.0);
+  if (!written) {
+    std::fprintf(stderr, "xmrender: error writing %s\n", paths[1]);
+    return 1;
+  }
+  return 0;
+}
