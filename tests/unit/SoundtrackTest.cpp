@@ -1,0 +1,221 @@
+// The soundtrack swap on real temporary folders with files of the real sizes. Each file kind
+// has its own content, so a rename is told apart from a rewrite and every byte is checked.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "demo/Soundtrack.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Pattern(std::size_t size, std::uint8_t seed) {
+  Bytes bytes(size);
+  std::uint32_t x = seed * 2654435761u + 1;
+  for (std::uint8_t& b : bytes) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<std::uint8_t>(x >> 24);
+  }
+  return bytes;
+}
+
+enum Kind { None, Own, Silent, OldSilent, Small, NearOwn, NearSilent, OldBackup };
+
+const Bytes& Content(Kind kind) {
+  static std::map<Kind, Bytes> contents = {
+      {Own, Pattern(DemoTrackSize, 1)},          {Silent, Pattern(SilentTrackSize, 2)},
+      {OldSilent, Pattern(SilentTrackSize, 3)},  {Small, Pattern(1000, 4)},
+      {NearOwn, Pattern(DemoTrackSize - 1, 5)},  {NearSilent, Pattern(SilentTrackSize + 1, 6)},
+      {OldBackup, Pattern(5000, 7)}};
+  return contents.at(kind);
+}
+
+Bytes ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  Bytes bytes(in ? static_cast<std::size_t>(in.tellg()) : 0);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The program's resources as the tests give them: NULLSND is the Silent content.
+std::optional<ResourceBytes> Resources(const std::string& name, int type) {
+  if (name != "NULLSND" || type != 10) return std::nullopt;
+  return ResourceBytes(Content(Silent));
+}
+
+class SoundtrackTest : public ::testing::Test {
+protected:
+  fs::path demoDir, data;
+  void SetUp() override {
+    demoDir = fs::temp_directory_path() /
+              ("kestrune-swap-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(demoDir);
+    data = demoDir / "data";
+    fs::create_directories(data);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(data / "VR78f.mp3", fs::perms::owner_all, ignored);
+    fs::remove_all(demoDir, ignored);
+  }
+  std::string Track() const { return SoundtrackPath(demoDir.string() + "/"); }
+  void Lay(Kind mp3, Kind bak, Kind null) {
+    const Kind kinds[] = {mp3, bak, null};
+    const char* names[] = {"VR78f.mp3", "VR78f.bak", "VR78f.null"};
+    for (int i = 0; i < 3; ++i) {
+      fs::remove(data / names[i]);
+      if (kinds[i] != None) WriteFile(data / names[i], Content(kinds[i]));
+    }
+  }
+  void Expect(Kind mp3, Kind bak, Kind null) {
+    const Kind kinds[] = {mp3, bak, null};
+    const char* names[] = {"VR78f.mp3", "VR78f.bak", "VR78f.null"};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(names[i]);
+      ASSERT_EQ(fs::exists(data / names[i]), kinds[i] != None);
+      if (kinds[i] != None) EXPECT_TRUE(ReadFile(data / names[i]) == Content(kinds[i]));
+    }
+  }
+};
+
+TEST_F(SoundtrackTest, SwapsByTheFileSizes) {
+  struct Case {
+    const char* name;
+    bool sound;
+    Kind before[3], after[3];  // VR78f.mp3, .bak, .null
+  };
+  const Case cases[] = {
+      {"off writes the silent track", false, {Own, None, None}, {Silent, Own, None}},
+      {"off reuses a kept .null", false, {Own, None, OldSilent}, {OldSilent, Own, None}},
+      {"off again changes nothing", false, {Silent, Own, None}, {Silent, Own, None}},
+      {"on restores the own track", true, {Silent, Own, None}, {Own, None, Silent}},
+      {"on again changes nothing", true, {Own, None, Silent}, {Own, None, Silent}},
+      {"on without .bak loses only the silent track's name", true, {Silent, None, None}, {None, None, Silent}},
+      {"off beside a stray .null writes the resource", false, {Own, None, Small}, {Silent, Own, Small}},
+      {"on beside a stray .null stays silent", true, {Silent, Own, Small}, {Silent, Own, Small}},
+      {"off with an existing .bak keeps the only copy", false, {Own, OldBackup, None}, {Own, OldBackup, None}},
+      {"off with an existing .bak and .null", false, {Own, OldBackup, OldSilent}, {Own, OldBackup, OldSilent}},
+      {"off leaves a near size alone", false, {NearOwn, None, None}, {NearOwn, None, None}},
+      {"on leaves a near size alone", true, {NearSilent, Own, None}, {NearSilent, Own, None}},
+      {"off leaves a small file alone", false, {Small, None, None}, {Small, None, None}},
+      {"on leaves a small file alone", true, {Small, Own, None}, {Small, Own, None}},
+      {"off with nothing there", false, {None, None, None}, {None, None, None}},
+      {"on with nothing there", true, {None, None, None}, {None, None, None}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lay(c.before[0], c.before[1], c.before[2]);
+    SwapSoundtrack(Track(), c.sound, Resources);
+    Expect(c.after[0], c.after[1], c.after[2]);
+  }
+}
+
+TEST_F(SoundtrackTest, ARoundTripReusesTheSilentTrack) {
+  Lay(Own, None, None);
+  for (bool sound : {false, true, false, true}) SwapSoundtrack(Track(), sound, Resources);
+  Expect(Own, None, Silent);
+  // The second silencing renamed the kept .null instead of writing the resource again.
+  SwapSoundtrack(Track(), false, [](const std::string&, int) -> std::optional<ResourceBytes> {
+    ADD_FAILURE() << "resource read";
+    return std::nullopt;
+  });
+  Expect(Silent, Own, None);
+}
+
+TEST_F(SoundtrackTest, ResourceErrorsNameTheFileAndKeepTheOwnTrack) {
+  Lay(Own, None, None);
+  try {
+    SwapSoundtrack(Track(), false, [](const std::string&, int) { return std::optional<ResourceBytes>(); });
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(Track()), std::string::npos) << e.what();
+  }
+  Expect(None, Own, None);
+
+  const std::string nowhere = (demoDir / "missing" / "x.mp3").string();
+  try {
+    ResourceToFile(Resources, "NULLSND", 10, nowhere);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(nowhere), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(SoundtrackTest, ResourceToFileReplacesContent) {
+  const fs::path target = data / "out.mp3";
+  WriteFile(target, Pattern(SilentTrackSize + 5000, 9));
+  ResourceToFile(Resources, "NULLSND", 10, target.string());
+  EXPECT_TRUE(ReadFile(target) == Content(Silent));
+}
+
+TEST_F(SoundtrackTest, FileSizeOfNeedsAFileOpenForReadingAndWriting) {
+  WriteFile(data / "small", Content(Small));
+  WriteFile(data / "empty", {});
+  EXPECT_EQ(FileSizeOf((data / "small").string()), 1000);
+  EXPECT_EQ(FileSizeOf((data / "empty").string()), 0);
+  EXPECT_EQ(FileSizeOf((data / "missing").string()), 0);
+  EXPECT_EQ(FileSizeOf(data.string()), 0);
+}
+
+TEST_F(SoundtrackTest, AReadOnlyTrackIsLeftAlone) {
+  Lay(Own, None, None);
+  fs::permissions(data / "VR78f.mp3", fs::perms::owner_read | fs::perms::group_read);
+  if (std::ofstream(data / "VR78f.mp3", std::ios::in | std::ios::out))
+    GTEST_SKIP() << "this user may write read-only files";
+  SwapSoundtrack(Track(), false, Resources);
+  Expect(Own, None, None);
+}
+
+TEST_F(SoundtrackTest, ATrackHeldByARunningProgramIsLeftAlone) {
+  // A file that a running program executes refuses writers (ETXTBSY), even to root: the nearest
+  // thing here to a track another program holds locked.
+  Bytes program = ReadFile("/bin/sleep");
+  ASSERT_FALSE(program.empty());
+  ASSERT_LT(program.size(), static_cast<std::size_t>(DemoTrackSize));
+  program.resize(DemoTrackSize, 0);
+  const fs::path track = data / "VR78f.mp3";
+  WriteFile(track, program);
+  fs::permissions(track, fs::perms::owner_all);
+  pid_t pid = 0;
+  std::string path = track.string(), seconds = "30";
+  char* argv[] = {path.data(), seconds.data(), nullptr};
+  ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
+  const bool busy = !std::ofstream(track, std::ios::in | std::ios::out);
+  if (busy) SwapSoundtrack(Track(), false, Resources);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  if (!busy) GTEST_SKIP() << "this system lets a running program's file be written";
+  EXPECT_FALSE(fs::exists(data / "VR78f.bak"));
+  EXPECT_TRUE(ReadFile(track) == program);
+}
+
+TEST(SoundtrackPathTest, NamesComeFromTheDemoFolder) {
+  EXPECT_EQ(SoundtrackPath("C:\\Saver\\1995\\"), "C:\\Saver\\1995\\data\\VR78f.mp3");
+  EXPECT_EQ(SoundtrackPath("/tmp/1995/"), "/tmp/1995/data/VR78f.mp3");
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\a\\data\\VR78f.mp3", "C:\\a\\data\\VR78f.bak"},
+      {"C:\\a.b\\data\\VR78f", "C:\\a.b\\data\\VR78f.bak"},
+      {"/x.y/VR78f.tar.mp3", "/x.y/VR78f.tar.bak"},
+  };
+  for (auto [path, expected] : cases) EXPECT_EQ(ChangeFileExt(path, ".bak"), expected) << path;
+}
+
+}  // namespace
