@@ -25,9 +25,9 @@ constexpr std::size_t HeaderBytes = RoundUp(sizeof(void*) * 3);
 XmHeap::~XmHeap() { Release(); }
 
 void* XmHeap::Alloc(std::size_t size) {
-  if (size > Limit - bytesInUse_) return nullptr;
+  if (bytesInUse_ > limit_ || size > limit_ - bytesInUse_) return nullptr;
   const std::size_t rounded = RoundUp(size == 0 ? 1 : size);
-  if (rounded > Limit - bytesInUse_) return nullptr;
+  if (rounded > limit_ - bytesInUse_) return nullptr;
 
   // Only the newest shared chunk takes small blocks; a chunk of one's own is never reused.
   Chunk* chunk = chunks_;

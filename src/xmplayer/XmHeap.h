@@ -18,9 +18,12 @@ public:
 
   // A module never needs more than this; anything larger is refused.
   static constexpr std::size_t Limit = std::size_t(1) << 30;
+  // A lower ceiling, so tests can make any allocation of a load fail.
+  void SetLimit(std::size_t limit) { limit_ = limit < Limit ? limit : Limit; }
 
 private:
   struct Chunk;
   Chunk* chunks_ = nullptr;
   std::size_t bytesInUse_ = 0;
+  std::size_t limit_ = Limit;
 };

@@ -10,6 +10,7 @@ namespace {
 constexpr std::uint32_t ModuleHeaderBytes = 336;
 constexpr std::uint32_t PatternHeaderBytes = 9;
 constexpr std::uint32_t InstrumentHeadBytes = 33;     // size, name, type, sample count, sample header size
+constexpr std::uint32_t EmptyInstrumentBytes = 29;
 constexpr std::uint32_t InstrumentBodyBytes = 208;    // sample map through fadeout
 constexpr std::uint32_t SampleHeaderBytes = 40;
 constexpr std::uint8_t PackedMarker = 0xAD;
@@ -275,11 +276,17 @@ bool ReadSampleData(Load& load, XmSample& sample) {
 
 bool ReadInstrument(Load& load, XmInstrument& instrument) {
   XmPlayer& player = load.player;
-  std::uint8_t head[InstrumentHeadBytes];
-  if (!load.Read(head, InstrumentHeadBytes)) return false;
+  std::uint8_t head[InstrumentHeadBytes] = {};
+  if (!load.Read(head, EmptyInstrumentBytes)) return false;
+  // The last field matters only with samples: a module may end with a 29-byte empty instrument.
+  SourceRead(player, head + EmptyInstrumentBytes, InstrumentHeadBytes - EmptyInstrumentBytes);
   const std::uint32_t headerSize = Le32(head);
   const std::uint8_t samples = head[27];
   const std::uint32_t sampleHeaderSize = Le32(head + 29);
+  if (player.Source.Failed) {
+    if (samples > 0) return load.Fail(XmLoadError::Truncated);
+    player.Source.Failed = false;
+  }
 
   if (samples > 0) {
     if (sampleHeaderSize >= 41 || samples > 16) {
