@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "xmplayer/XmPlayer.h"
+#include "xmplayer/XmSource.h"
+
+namespace {
+
+// Byte i of every test stream is i mod 251, so any misplaced copy shows.
+std::vector<std::uint8_t> Pattern(std::size_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);
+  return bytes;
+}
+
+class FakeSystem final : public XmSourceSystem {
+public:
+  std::vector<std::uint8_t> file;
+  bool fileExists = true;
+  std::vector<std::uint8_t> resource;
+  bool resourceExists = true;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> reads;  // offset, count
+  int closes = 0;
+
+  void* OpenForReading(const char*) override { return fileExists ? this : nullptr; }
+  std::uint32_t ReadAt(void*, std::uint32_t offset, void* destination, std::uint32_t count) override {
+    reads.emplace_back(offset, count);
+    if (offset >= file.size()) return 0;
+    const std::uint32_t n = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(file.size() - offset));
+    std::copy_n(file.begin() + offset, n, static_cast<std::uint8_t*>(destination));
+    return n;
+  }
+  void CloseReading(void*) override { ++closes; }
+  bool ResourceBytes(std::uintptr_t, const char*, const std::uint8_t** data, std::uint32_t* size) override {
+    if (!resourceExists) return false;
+    *data = resource.data();
+    *size = static_cast<std::uint32_t>(resource.size());
+    return true;
+  }
+};
+
+struct Source {
+  std::unique_ptr<XmPlayer> player = std::make_unique<XmPlayer>();
+  FakeSystem system;
+  std::vector<std::uint8_t> memory;
+
+  explicit Source(XmSourceKind kind, std::size_t size = 100) {
+    memory = Pattern(size);
+    system.file = memory;
+    system.resource = memory;
+    player->Source.System = &system;
+    const void* argument = kind == XmSourceKind::Memory ? static_cast<const void*>(memory.data())
+                                                        : static_cast<const void*>("module");
+    SourceSetup(*player, kind, argument, size);
+    SourceOpen(*player);
+  }
+  XmSource& source() { return player->Source; }
+  std::vector<std::uint8_t> Read(std::uint32_t count, std::uint8_t fill = 0xEE) {
+    std::vector<std::uint8_t> out(count, fill);
+    SourceRead(*player, out.data(), count);
+    return out;
+  }
+};
+
+std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t count) {
+  return std::vector<std::uint8_t>(bytes.begin() + from, bytes.begin() + from + count);
+}
+
+// Memory and resource sources read the same way; only opening differs.
+class XmSourceInMemory : public testing::TestWithParam<XmSourceKind> {};
+
+TEST_P(XmSourceInMemory, ShortReadCopiesWhatIsThereAndStillAdvancesByTheCount) {
+  Source s(GetParam());
+  ASSERT_FALSE(s.source().Failed);
+  EXPECT_EQ(s.source().SourceSize, 100u);
+  SourceSeek(*s.player, 95, XmSeekMode::Absolute);
+  std::vector<std::uint8_t> got = s.Read(10);
+  std::vector<std::uint8_t> want = Slice(s.memory, 95, 5);
+  want.resize(10, 0xEE);  // the rest of the destination stays as it was
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(s.source().SourcePos, 105u);
+  EXPECT_TRUE(s.source().Failed);
+  EXPECT_EQ(s.Read(4), std::vector<std::uint8_t>(4, 0xEE));
+  EXPECT_EQ(s.source().SourcePos, 105u);
+}
+
+TEST_P(XmSourceInMemory, ReadsUpToTheEndAreWhole) {
+  Source s(GetParam());
+  EXPECT_EQ(s.Read(60), Slice(s.memory, 0, 60));
+  EXPECT_EQ(s.Read(40), Slice(s.memory, 60, 40));
+  EXPECT_EQ(s.source().SourcePos, 100u);
+  EXPECT_FALSE(s.source().Failed);
+  s.Read(0);
+  EXPECT_FALSE(s.source().Failed);
+}
+
+TEST_P(XmSourceInMemory, SeeksStayWithinZeroToSize) {
+  struct Case {
+    std::uint32_t from;
+    std::int32_t offset;
+    XmSeekMode mode;
+    std::uint32_t want;
+  };
+  const Case cases[] = {
+      {33, -4, XmSeekMode::Relative, 29},  {33, -34, XmSeekMode::Relative, 33}, {33, 67, XmSeekMode::Relative, 100},
+      {33, 68, XmSeekMode::Relative, 33},  {33, 100, XmSeekMode::Absolute, 100}, {33, 101, XmSeekMode::Absolute, 33},
+      {33, -1, XmSeekMode::Absolute, 33},  {33, 0, XmSeekMode::Absolute, 0},
+  };
+  for (const Case& c : cases) {
+    Source s(GetParam());
+    SourceSeek(*s.player, static_cast<std::int32_t>(c.from), XmSeekMode::Absolute);
+    SourceSeek(*s.player, c.offset, c.mode);
+    EXPECT_EQ(s.source().SourcePos, c.want) << c.from << " " << c.offset;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, XmSourceInMemory, testing::Values(XmSourceKind::Memory, XmSourceKind::Resource));
+
+TEST(XmSourceResource, MissingResourceReadsNothingAndFails) {
+  auto player = std::make_unique<XmPlayer>();
+  FakeSystem system;
+  system.resourceExists = false;
+  player->Source.System = &system;
+  SourceSetup(*player, XmSourceKind::Resource, "MUSIC", 0);
+  SourceOpen(*player);
+  EXPECT_TRUE(player->Source.Failed);
+  EXPECT_EQ(player->Source.SourceSize, 0u);
+  std::uint8_t byte = 0x55;
+  SourceRead(*player, &byte, 1);
+  EXPECT_EQ(byte, 0x55);
+}
+
+TEST(XmSourceFile, ReadAcrossABlockBoundaryLoadsTheNextBlock) {
+  Source s(XmSourceKind::File, 20000);
+  EXPECT_EQ(s.source().SourceSize, 0xFFFFFFFFu);
+  EXPECT_EQ(s.Read(1), Slice(s.memory, 0, 1));  // caches the block at 0
+  SourceSeek(*s.player, 8190, XmSeekMode::Absolute);
+  s.system.reads.clear();
+  EXPECT_EQ(s.Read(3), Slice(s.memory, 8190, 3));
+  using Reads = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  EXPECT_EQ(s.system.reads, (Reads{{8192, 8192}}));
+  EXPECT_EQ(s.source().CacheBase, 8192u);
+  EXPECT_EQ(s.source().SourcePos, 8193u);
+}
+
+TEST(XmSourceFile, LargeReadGoesStraightToTheDestination) {
+  Source s(XmSourceKind::File, 40000);
+  s.Read(1);
+  SourceSeek(*s.player, 100, XmSeekMode::Absolute);
+  s.system.reads.clear();
+  EXPECT_EQ(s.Read(20000), Slice(s.memory, 100, 20000));
+  // 8092 bytes from the cached block, 8192..16383 in one read, then the block at 16384.
+  using Reads = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  EXPECT_EQ(s.system.reads, (Reads{{8192, 8192}, {16384, 8192}}));
+  EXPECT_EQ(s.source().SourcePos, 20100u);
+  EXPECT_FALSE(s.source().Failed);
+}
+
+TEST(XmSourceFile, SmallReadsInOneBlockReadTheFileOnce) {
+  Source s(XmSourceKind::File, 9000);
+  for (std::uint32_t pos = 0; pos < 8192; pos += 64) EXPECT_EQ(s.Read(64), Slice(s.memory, pos, 64));
+  EXPECT_EQ(s.system.reads.size(), 1u);
+  // Seeking back into the cached block reads nothing new.
+  SourceSeek(*s.player, 10, XmSeekMode::Absolute);
+  EXPECT_EQ(s.Read(5), Slice(s.memory, 10, 5));
+  EXPECT_EQ(s.system.reads.size(), 1u);
+}
+
+TEST(XmSourceFile, EndOfFileIsAShortRead) {
+  Source s(XmSourceKind::File, 9000);
+  SourceSeek(*s.player, 8990, XmSeekMode::Absolute);
+  EXPECT_EQ(s.Read(10), Slice(s.memory, 8990, 10));
+  EXPECT_FALSE(s.source().Failed);
+  std::vector<std::uint8_t> past = s.Read(4);
+  EXPECT_EQ(past, std::vector<std::uint8_t>(4, 0));  // zeros, never stale bytes
+  EXPECT_TRUE(s.source().Failed);
+
+  Source direct(XmSourceKind::File, 9000);
+  direct.Read(20000);
+  EXPECT_TRUE(direct.source().Failed);
+}
+
+TEST(XmSourceFile, EveryNonNegativeSeekIsTaken) {
+  Source s(XmSourceKind::File, 100);
+  SourceSeek(*s.player, 1000000, XmSeekMode::Absolute);
+  EXPECT_EQ(s.source().SourcePos, 1000000u);
+  SourceSeek(*s.player, -1000001, XmSeekMode::Relative);
+  EXPECT_EQ(s.source().SourcePos, 1000000u);
+  EXPECT_TRUE(s.system.reads.empty());
+}
+
+TEST(XmSourceFile, MissingFileFailsAndIsNotClosed) {
+  auto player = std::make_unique<XmPlayer>();
+  FakeSystem system;
+  system.fileExists = false;
+  player->Source.System = &system;
+  SourceSetup(*player, XmSourceKind::File, "missing.xm", 0);
+  SourceOpen(*player);
+  EXPECT_TRUE(player->Source.Failed);
+  std::uint8_t byte = 0x55;
+  SourceRead(*player, &byte, 1);
+  EXPECT_EQ(byte, 0x55);
+  EXPECT_TRUE(system.reads.empty());
+  SourceClose(*player);
+  EXPECT_EQ(system.closes, 0);
+}
+
+TEST(XmSourceFile, ClosesItsFileOnce) {
+  Source s(XmSourceKind::File, 100);
+  SourceClose(*s.player);
+  SourceClose(*s.player);
+  EXPECT_EQ(s.system.closes, 1);
+}
+
+TEST(XmSourceFile, PlatformFilesReadThroughTheCache) {
+  const std::string path = testing::TempDir() + "kestrune_source_test.bin";
+  const std::vector<std::uint8_t> bytes = Pattern(12345);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+
+  auto player = std::make_unique<XmPlayer>();
+  SourceSetup(*player, XmSourceKind::File, path.c_str(), 0);
+  SourceOpen(*player);
+  ASSERT_FALSE(player->Source.Failed);
+  std::vector<std::uint8_t> got(12345);
+  SourceRead(*player, got.data(), 100);
+  SourceRead(*player, got.data() + 100, 12245);
+  EXPECT_EQ(got, bytes);
+  EXPECT_FALSE(player->Source.Failed);
+  std::uint8_t more = 0;
+  SourceRead(*player, &more, 1);
+  EXPECT_TRUE(player->Source.Failed);
+  SourceClose(*player);
+  std::remove(path.c_str());
+}
+
+}  // namespace
