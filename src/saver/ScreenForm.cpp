@@ -1,6 +1,40 @@
 #include "saver/ScreenForm.h"
 
+#include "app/SaverMode.h"
+#include "app/Settings.h"
+#include "app/Startup.h"
+#include "demo/DemoControlWin32.h"
+#include "saver/PasswordWin32.h"
+#include "ui/BmpFile.h"
+
 TfrmScreen* frmScreen = nullptr;
+
+namespace {
+
+void SetScreenSaverRunning(bool running) {
+  UINT scratch = 0;
+  SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, &scratch, 0);
+}
+
+// The bitmap resource `name` of the program; empty when missing or unreadable.
+PixelBitmap LoadBitmapResource(const char* name) {
+  PixelBitmap bitmap;
+  HRSRC info = FindResourceA(nullptr, name, MAKEINTRESOURCEA(2));  // RT_BITMAP
+  HGLOBAL loaded = info ? LoadResource(nullptr, info) : nullptr;
+  const void* data = loaded ? LockResource(loaded) : nullptr;
+  if (data && ReadDib(static_cast<const std::uint8_t*>(data), SizeofResource(nullptr, info), bitmap).Ok) return bitmap;
+  return PixelBitmap();
+}
+
+}  // namespace
+
+void HideTaskbarButton() {
+  HWND owner = ui::Application::Handle();
+  ShowWindow(owner, SW_HIDE);
+  LONG style = GetWindowLongA(owner, GWL_EXSTYLE);
+  SetWindowLongA(owner, GWL_EXSTYLE, (style & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
+  ShowWindow(owner, SW_SHOW);
+}
 
 TfrmScreen::TfrmScreen() {
   Caption = "frmScreen";
@@ -10,13 +44,104 @@ TfrmScreen::TfrmScreen() {
   Height = 200;
   Left = (GetSystemMetrics(SM_CXSCREEN) - Width) / 2;
   Top = (GetSystemMetrics(SM_CYSCREEN) - Height) / 2;
+
   Timer.SetInterval(50);
+  Timer.SetOnTimer([this] { TimerTimer(); });
+  HookTimer.SetEnabled(false);
+  HookTimer.SetInterval(100);
+  HookTimer.OnMouseMove = [this](THookTimer* s, TShiftState shift, std::int32_t px, std::int32_t py, std::int32_t x,
+                                 std::int32_t y) { HookTimerMouseMove(s, shift, px, py, x, y); };
+  HookTimer.OnMouseUp = [this](THookTimer* s, TMouseButton b, std::int32_t x, std::int32_t y) {
+    HookTimerMouseUp(s, b, x, y);
+  };
+  HookTimer.OnKeyUp = [this](THookTimer* s, std::uint16_t key) { HookTimerKeyUp(s, key); };
+  RenableTimer.SetEnabled(false);
+  RenableTimer.SetInterval(500);
+  RenableTimer.SetOnTimer([this] { RenableTimerTimer(); });
 }
 
-void TfrmScreen::FormCreate() { Color = RGB(0, 0, 0); }
+void TfrmScreen::FormCreate() {
+  Color = RGB(0, 0, 0);
+  Logo = LoadBitmapResource("LOGO");
+  if (Logo.Width > 0) Image.Width = Logo.Width, Image.Height = Logo.Height;
+  LoadSettings();
+}
 
-void TfrmScreen::FormShow() {}
+void TfrmScreen::FormShow() {
+  HideTaskbarButton();
+  SetScreenSaverRunning(true);
+  if (SaverMode == smShow) {
+    // A failed launch is reported, and the watch is armed all the same: without it nothing
+    // could end the run.
+    try {
+      LaunchDemo(Settings.ScreenResolutionItem, Settings.ScreenFormatItem, Settings.FSAA, Settings.Sound);
+    } catch (...) {
+      ui::Application::ReportException();
+    }
+    RenableTimer.SetEnabled(true);
+  } else if (SaverMode == smPreview) {
+    Sleep(100);
+    ui::Application::ProcessMessages();
+    SetForegroundWindow(InitialForeground);
+    SetActiveWindow(InitialForeground);
+    SetFocus(InitialForeground);
+  }
+}
 
-void TfrmScreen::FormCloseQuery(bool& canClose) { canClose = true; }
+void TfrmScreen::TimerTimer() {
+  LogoStep(Image, ClientWidth(), ClientHeight(), LogoDX, LogoDY);
+  Invalidate();
+}
 
-void TfrmScreen::FormClose() {}
+void TfrmScreen::FormPaint(HDC dc) {
+  int width = ClientWidth(), height = ClientHeight();
+  if (width <= 0 || height <= 0) return;
+  ComposePreviewFrame(frame_, width, height, Logo, Image);
+  ui::PaintPixels(dc, 0, 0, width, height, frame_.Pixels.data());
+}
+
+void TfrmScreen::HookTimerMouseMove(THookTimer*, TShiftState, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+  StopOnInput();
+}
+
+void TfrmScreen::HookTimerMouseUp(THookTimer*, TMouseButton, std::int32_t, std::int32_t) { StopOnInput(); }
+
+void TfrmScreen::HookTimerKeyUp(THookTimer*, std::uint16_t) { StopOnInput(); }
+
+void TfrmScreen::StopOnInput() {
+  // One poll can report several changes (releasing Ctrl gives 0x11 and 0xA2); only the first
+  // one of an armed watch asks to close, so the password is never asked twice for one input.
+  if (!HookTimer.Enabled()) return;
+  HookTimer.SetEnabled(false);
+  Close();
+}
+
+void TfrmScreen::FormCloseQuery(bool& canClose) {
+  canClose = true;
+  if (SaverMode != smShow) return;
+  canClose = ScreenSaverPasswordAllowsClose(Handle());
+  if (!canClose) RenableTimer.SetEnabled(true);
+}
+
+void TfrmScreen::RenableTimerTimer() {
+  RenableTimer.SetEnabled(false);
+  HookTimer.Resync(true);
+  HookTimer.SetEnabled(true);
+}
+
+void TfrmScreen::FormClose() {
+  SetScreenSaverRunning(false);
+  if (SaverMode != smShow) return;
+  while (DemoRunning()) {
+    CloseDemo();
+    ui::Application::ProcessMessages();
+    Sleep(1000);
+  }
+}
+
+bool TfrmScreen::HandleMessage(UINT message, WPARAM, LPARAM, LRESULT&) {
+  // The host of a preview destroys our window without a close; the run-flag we set goes with
+  // it, and the form layer then ends the process.
+  if (message == WM_DESTROY && SaverMode == smPreview) SetScreenSaverRunning(false);
+  return false;
+}

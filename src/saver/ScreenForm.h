@@ -1,21 +1,47 @@
 #pragma once
+#include "saver/HookTimerWin32.h"
+#include "saver/PreviewLogo.h"
 #include "ui/Form.h"
+#include "ui/PixelBitmap.h"
 #include "ui/Timer.h"
 
 // The main form in show and preview modes. Start-up creates it, then sets:
-//   show:    Timer disabled; SetBounds-style Left = Top = Width = Height = 0
+//   show:    Timer disabled; SetBounds(0, 0, 0, 0)
 //   preview: State = Maximized, Style = StayOnTop, Position = Default, ParentWindow = host
+// Show mode launches the demo when shown, arms the input watch 500 ms later and ends the run on
+// the first reported input the password check lets through. Preview mode bounces the logo.
 class TfrmScreen : public ui::Form {
  public:
   TfrmScreen();
 
-  ui::Timer Timer;  // the preview logo's tick
+  TLogoImage Image;         // the logo's place; its picture is Logo
+  PixelBitmap Logo;         // the bitmap resource "LOGO"
+  ui::Timer Timer;          // the logo's 50 ms tick
+  THookTimerWin32 HookTimer;
+  ui::Timer RenableTimer;   // one shot: re-arms the watch 500 ms after a launch or a refusal
 
  protected:
   void FormCreate() override;
   void FormShow() override;
   void FormCloseQuery(bool& canClose) override;
   void FormClose() override;
+  void FormPaint(HDC dc) override;
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+ private:
+  void TimerTimer();
+  void HookTimerMouseMove(THookTimer* Sender, TShiftState Shift, std::int32_t PrevX, std::int32_t PrevY,
+                          std::int32_t X, std::int32_t Y);
+  void HookTimerMouseUp(THookTimer* Sender, TMouseButton Button, std::int32_t X, std::int32_t Y);
+  void HookTimerKeyUp(THookTimer* Sender, std::uint16_t Key);
+  void RenableTimerTimer();
+  void StopOnInput();
+
+  PixelBitmap frame_;
 };
 
 extern TfrmScreen* frmScreen;
+
+// Gives the application's hidden owner window the tool-window style: no taskbar button and no
+// task-switcher entry. Every form of the program calls it when shown.
+void HideTaskbarButton();

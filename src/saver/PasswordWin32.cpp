@@ -1,0 +1,30 @@
+#include "saver/PasswordWin32.h"
+
+#include "ui/SystemLibrary.h"
+
+namespace {
+
+using VerifyScreenSavePwdFunction = BOOL(WINAPI*)(HWND owner);
+
+// Whether the switch is on. Missing key or value, zero, a value of another type than DWORD and
+// any registry error all read as off; the key is opened, never created.
+bool PasswordSwitchedOn() {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return false;
+  DWORD type = 0, value = 0, size = sizeof(value);
+  LONG result = RegQueryValueExA(key, "ScreenSaveUsePassword", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS && type == REG_DWORD && size == sizeof(value) && value != 0;
+}
+
+}  // namespace
+
+bool ScreenSaverPasswordAllowsClose(HWND owner) {
+  if (!PasswordSwitchedOn()) return true;
+  // Loaded afresh for every check, from the system folder only.
+  ui::SystemLibrary library("PASSWORD.CPL");
+  auto verify = library.Entry<VerifyScreenSavePwdFunction>("VerifyScreenSavePwd");
+  if (!verify) return true;
+  return verify(owner) != FALSE;
+}

@@ -1,0 +1,7 @@
+#pragma once
+#include <windows.h>
+
+// The screen-saver password check: whether a show-mode run may end. Asks the system's password
+// service, with `owner` as the dialog's owner, when HKCU "Control Panel\Desktop"
+// "ScreenSaveUsePassword" is a non-zero DWORD; every error counts as permission.
+bool ScreenSaverPasswordAllowsClose(HWND owner);
