@@ -1,0 +1,175 @@
+// The block renderer: conversion, statistics, control entries, and whole modules.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "xmplayer/XmLoader.h"
+#include "xmplayer/XmPlayer.h"
+#include "xmplayer/XmRender.h"
+#include "xmwriter/XmWriter.h"
+
+namespace {
+
+TEST(XmRender, Conversion) {
+  const struct { std::int32_t m; std::uint32_t volume; std::int16_t out; } cases[] = {
+      {0, 32768, 0},
+      {8159, 32768, 0},     // below half of 16320
+      {8160, 32768, 1},     // half rounds up
+      {-8160, 32768, -1},
+      {16320 * 100, 32768, 100},
+      {16320 * 32767 + 8159, 32768, 32767},
+      {16320 * 32767 + 8160, 32768, 32767},  // rounds to 32768: clamped
+      {INT32_MAX, 32768, 32767},
+      {INT32_MIN, 32768, -32767},            // never -32768
+      {16320 * 20000, 1, 0},                 // level 0 silences
+      {16320 * 20000, 16384, 10000},
+      {-16320 * 3, 16384, -1},               // floor(3 x 16384 / 32768) = 1
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(XmConvertSample(c.m, c.volume), c.out) << c.m << " at " << c.volume;
+}
+
+TEST(XmRender, ControlEntries) {
+  auto player = std::make_unique<XmPlayer>();
+  XmSetVolume(*player, 200);
+  EXPECT_EQ(player->MasterVolume, 32768u);
+  XmSetVolume(*player, 0);
+  EXPECT_EQ(player->MasterVolume, 1u);
+  XmSetVolume(*player, 15);
+  EXPECT_EQ(player->MasterVolume, 3277u);  // round(32768 x 10^-1)
+
+  player->Module.SongLength = 5;
+  XmJumpToOrder(*player, 0x10004);  // low 16 bits: 4
+  EXPECT_EQ(player->Song.NextOrder, 4);
+  EXPECT_EQ(player->Song.NextRow, 0);
+  XmJumpToOrder(*player, 5);
+  EXPECT_EQ(player->Song.NextOrder, 0);
+}
+
+XmWriterSample Tone(std::int8_t amplitude) {
+  std::vector<std::int8_t> values(64);
+  for (int i = 0; i < 64; ++i) values[i] = static_cast<std::int8_t>(i < 32 ? amplitude : -amplitude);
+  XmWriterSample sample = XmWriterSample8(values);
+  XmWriterSetLoop(sample, 1, 0, 64);
+  return sample;
+}
+
+// One channel, one instrument: C-4 on row 0 of each of `orders` one-row patterns' first...
+XmWriterModule NoteModule(std::int8_t amplitude, std::uint16_t bpm = 125) {
+  XmWriterModule module;
+  module.ChannelWord = 2;
+  module.Bpm = bpm;
+  module.Orders = {0, 0};
+  XmWriterPattern& pattern = module.AddPattern(16);
+  pattern.At(0, 0) = {49, 1, 0, 0, 0};
+  pattern.At(4, 1) = {61, 1, 0, 0, 0};
+  XmWriterInstrument instrument;
+  instrument.Samples.push_back(Tone(amplitude));
+  module.Instruments.push_back(instrument);
+  return module;
+}
+
+std::unique_ptr<XmPlayer> Load(const std::vector<std::uint8_t>& bytes) {
+  auto player = std::make_unique<XmPlayer>();
+  const int ok = XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  EXPECT_TRUE(ok);
+  player->MasterVolume = 32768;
+  return player;
+}
+
+TEST(XmRender, SilentModuleRendersZeros) {
+  auto player = Load(XmWriteModule(NoteModule(0)));
+  for (int block = 0; block < 40; ++block) ASSERT_TRUE(XmRenderBlock(*player));
+  for (std::int16_t s : player->OutputBuffer) ASSERT_EQ(s, 0);
+  EXPECT_EQ(player->Stats.StatsRing[3].RingLevels, 0u);
+}
+
+TEST(XmRender, ElapsedTimeDropsFractionsPerRun) {
+  auto player = Load(XmWriteModule(NoteModule(0)));  // 125 BPM: 960 frames per tick
+  ASSERT_TRUE(XmRenderBlock(*player));
+  EXPECT_EQ(player->Stats.ElapsedMs, 21u);  // 960 -> 20, 64 -> 1
+  ASSERT_TRUE(XmRenderBlock(*player));
+  EXPECT_EQ(player->Stats.ElapsedMs, 41u);  // 896 -> 18, 128 -> 2
+  EXPECT_EQ(player->WriteIndex, 2u);
+}
+
+TEST(XmRender, PositionLevelsAndPause) {
+  auto player = Load(XmWriteModule(NoteModule(100)));
+  ASSERT_TRUE(XmRenderBlock(*player));
+  // Ticks of 960 frames at speed 6: the first block ends on row 0 of order 0.
+  EXPECT_EQ(player->Stats.StatsRing[0].RingPosition, 0u);
+  EXPECT_GT(player->Stats.StatsRing[1].RingLevels >> 16, 0u);  // left level of block 0
+  EXPECT_EQ(player->Stats.StatsRing[1].RingLevels & 0xFFFF, player->Stats.StatsRing[1].RingLevels >> 16);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(XmRenderBlock(*player));
+  // Block 5 ends at frame 6144, after row 1 began at 5760; block 20 (entry 4) ends at 21504,
+  // in row 3 (ticks 18..23 start at 17280..22080).
+  EXPECT_EQ(player->Stats.StatsRing[5].RingPosition, 1u);
+  EXPECT_EQ(player->Stats.StatsRing[4].RingPosition, 3u);
+  XmPause(*player);
+  const XmSongState before = player->Song;
+  const std::uint32_t elapsed = player->Stats.ElapsedMs;
+  const std::uint32_t index = player->WriteIndex;
+  ASSERT_TRUE(XmRenderBlock(*player));
+  EXPECT_EQ(player->Song.Row, before.Row);
+  EXPECT_EQ(player->Song.SamplesLeftInTick, before.SamplesLeftInTick);
+  EXPECT_EQ(player->Stats.ElapsedMs, elapsed);
+  for (int i = 0; i < XmBlockFrames * 2; ++i) ASSERT_EQ(player->OutputBuffer[index * XmBlockFrames * 2 + i], 0);
+  EXPECT_EQ(player->Stats.StatsRing[player->WriteIndex].RingLevels, 0u);
+  XmResume(*player);
+  ASSERT_TRUE(XmRenderBlock(*player));
+  EXPECT_GT(player->Stats.ElapsedMs, elapsed);
+}
+
+TEST(XmRender, PlayOnceEndsAtTheLastRow) {
+  auto player = Load(XmWriteModule(NoteModule(100)));
+  player->PlayOnce = 1;
+  // Two orders of 16 rows at 6 x 960 frames: the last row starts at 31 x 5760 frames.
+  int blocks = 0;
+  while (XmRenderBlock(*player)) ASSERT_LT(++blocks, 1000);
+  EXPECT_EQ(blocks, 31 * 5760 / 1024);
+  EXPECT_TRUE(player->SongEnded);
+  EXPECT_EQ(player->Song.Order, 1);
+  EXPECT_EQ(player->Song.Row, 15);
+}
+
+// Every shared module: rejected, or played for 30 s (or to its end) without a memory fault
+// or a hang. The sanitizers report what the assertions cannot.
+class SharedModule : public testing::TestWithParam<std::string> {};
+
+TEST_P(SharedModule, RendersWithoutFault) {
+  std::ifstream file(GetParam(), std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  auto player = std::make_unique<XmPlayer>();
+  if (!XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) return;
+  player->MasterVolume = 32768;
+  player->PlayOnce = 1;
+  const int blocks = 30 * 48000 / XmBlockFrames;
+  for (int i = 0; i < blocks && XmRenderBlock(*player); ++i) {
+  }
+}
+
+std::vector<std::string> SharedModules() {
+  std::vector<std::string> paths;
+  const std::filesystem::path root = std::filesystem::path(KESTRUNE_SHARED_DIR) / "xm";
+  if (!std::filesystem::exists(root)) return paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    if (entry.is_regular_file() && entry.path().extension() == ".xm") paths.push_back(entry.path().string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+std::string TestName(const testing::TestParamInfo<std::string>& info) {
+  std::string name = std::filesystem::path(info.param).parent_path().filename().string() + "_" +
+                     std::filesystem::path(info.param).stem().string();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, SharedModule, testing::ValuesIn(SharedModules()), TestName);
+
+}  // namespace
