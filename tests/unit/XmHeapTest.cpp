@@ -9,7 +9,7 @@ namespace {
 
 TEST(XmHeap, BlocksAreZeroAlignedAndDisjoint) {
   XmHeap heap;
-  // Small blocks share chunks, large ones get their own; mix them.
+  // Tiny, odd and large sizes mixed.
   const std::size_t sizes[] = {1, 5, 40, 70000, 3, 16384, 16385, 65536, 7, 200000, 12};
   unsigned char* blocks[std::size(sizes)];
   for (std::size_t i = 0; i < std::size(sizes); ++i) {
