@@ -1,6 +1,7 @@
 #include "xmplayer/XmRender.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "xmplayer/XmMixer.h"
@@ -13,11 +14,12 @@ const std::uint32_t VolumeTable[26] = {1,    130,  164,  207,  260,   328,   413
 
 std::int16_t XmConvertSample(std::int32_t m, std::uint32_t masterVolume) {
   const std::uint32_t a = m < 0 ? 0u - static_cast<std::uint32_t>(m) : static_cast<std::uint32_t>(m);
-  std::uint32_t q = a / 16320;
-  if (a % 16320 >= 8160) q += 1;  // round half up
-  if (q >= 32768) q = 32767;
+  // floor(a / 16320) rounded half up is floor((a + 8160) / 16320); a <= 2^31 cannot overflow.
+  std::uint32_t q = (a + 8160) / 16320;
+  q = q < 32767 ? q : 32767;
   q = static_cast<std::uint32_t>((std::uint64_t(q) * masterVolume) >> 15);
-  const std::int32_t value = static_cast<std::int32_t>(std::min<std::uint32_t>(q, 32767));
+  q = q < 32767 ? q : 32767;
+  const std::int32_t value = static_cast<std::int32_t>(q);
   return static_cast<std::int16_t>(m < 0 ? -value : value);
 }
 
@@ -51,8 +53,8 @@ bool XmRenderBlock(XmPlayer& player) {
     const std::int16_t r = XmConvertSample(player.MixBuffer[i + 1], volume);
     out[i] = l;
     out[i + 1] = r;
-    leftSum += static_cast<std::uint32_t>(l < 0 ? -l : l);
-    rightSum += static_cast<std::uint32_t>(r < 0 ? -r : r);
+    leftSum += static_cast<std::uint32_t>(std::abs(l));
+    rightSum += static_cast<std::uint32_t>(std::abs(r));
   }
   player.WriteIndex = (player.WriteIndex + 1) % XmBlocks;
   player.Stats.StatsRing[player.WriteIndex].RingLevels = ((leftSum / 1024) << 16) | (rightSum / 1024);

@@ -1,0 +1,88 @@
+// Render throughput of the shared songs (frames per second and times real time), and the
+// mixer alone for 1, 8 and 32 looping voices.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "xmplayer/XmLoader.h"
+#include "xmplayer/XmMixer.h"
+#include "xmplayer/XmPlayer.h"
+#include "xmplayer/XmRender.h"
+
+namespace {
+
+void RenderSong(benchmark::State& state, const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  auto player = std::make_unique<XmPlayer>();
+  if (!XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {
+    state.SkipWithError("module refused");
+    return;
+  }
+  player->MasterVolume = 32768;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    // Ten seconds of song per iteration, looping.
+    for (int i = 0; i < 10 * 48000 / XmBlockFrames; ++i) benchmark::DoNotOptimize(XmRenderBlock(*player));
+    frames += 10 * 48000 / XmBlockFrames * XmBlockFrames;
+  }
+  state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+  state.counters["x_realtime"] = benchmark::Counter(double(frames) / 48000.0, benchmark::Counter::kIsRate);
+}
+
+void MixVoices(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::uint32_t length = 10000;
+  std::vector<std::uint64_t> storage((XmSampleBytes(length) + 7) / 8, 0);
+  XmSample* sample = reinterpret_cast<XmSample*>(storage.data());
+  sample->Length = length;
+  sample->LoopType = 1;
+  sample->LoopStart = 1000;
+  sample->LoopLength = length - 1000;
+  for (std::uint32_t i = 0; i < length; ++i) sample->Data[i] = static_cast<std::int16_t>((i * 7919) & 0x7FFF);
+  auto player = std::make_unique<XmPlayer>();
+  std::vector<XmVoice> voices(count);
+  for (int i = 0; i < count; ++i) {
+    XmVoice& v = voices[i];
+    v.Sample = sample;
+    v.StepInt = 0;
+    v.StepFrac = 0x30000000u + 0x01000000u * i;
+    v.TargetLeft = 40;
+    v.TargetRight = 20 + i;
+    v.LastTargetLeft = 40;
+    v.LastTargetRight = static_cast<std::uint16_t>(20 + i);
+    v.CurrentLeft = 40 * 128;
+    v.CurrentRight = (20 + i) * 128;
+  }
+  player->Module.VoicesBegin = voices.data();
+  player->Module.VoicesEnd = voices.data() + count;
+  for (auto _ : state) {
+    player->MixPosition = 0;
+    XmMixVoices(*player, XmBlockFrames);
+    benchmark::DoNotOptimize(player->MixBuffer[0]);
+  }
+  state.counters["voice_frames/s"] =
+      benchmark::Counter(double(state.iterations()) * XmBlockFrames * count, benchmark::Counter::kIsRate);
+}
+BENCHMARK(MixVoices)->Arg(1)->Arg(8)->Arg(32);
+
+const bool registered = [] {
+  const std::filesystem::path songs = std::filesystem::path(KESTRUNE_SHARED_DIR) / "xm" / "songs";
+  if (!std::filesystem::exists(songs)) return false;
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(songs))
+    if (entry.path().extension() == ".xm") paths.push_back(entry.path());
+  std::sort(paths.begin(), paths.end());
+  for (const auto& path : paths)
+    benchmark::RegisterBenchmark(("RenderSong/" + path.stem().string()).c_str(), RenderSong, path.string())
+        ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
