@@ -6,6 +6,7 @@
 
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmPlayer.h"
+#include "xmplayer/XmRender.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ void CheckLoaded(const XmPlayer& player) {
       Require(sample->Length < XmMaxSampleLength);
       Require(std::uint64_t(sample->LoopStart) + sample->LoopLength <= sample->Length);
       Require(sample->LoopType == 0 || sample->LoopLength > 0);
-      volatile std::int32_t sum = 0;
-      for (std::uint32_t v = 0; v < sample->Length + 3; ++v) sum = sum + sample->Data[v];
+      volatile std::uint32_t sum = 0;
+      for (std::uint32_t v = 0; v < sample->Length + 3; ++v) sum = sum + static_cast<std::uint32_t>(sample->Data[v]);
     }
   }
 }
@@ -45,7 +46,15 @@ void CheckLoaded(const XmPlayer& player) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static auto* player = new XmPlayer;
   if (size > UINT32_MAX) return 0;
-  if (XmLoadModuleFromMemory(*player, data, static_cast<std::uint32_t>(size))) CheckLoaded(*player);
+  if (XmLoadModuleFromMemory(*player, data, static_cast<std::uint32_t>(size))) {
+    CheckLoaded(*player);
+    // Play a little of what loaded, from the start and from an order the input picks.
+    player->MasterVolume = 32768;
+    player->PlayOnce = 0;
+    for (int block = 0; block < 3; ++block) (void)XmRenderBlock(*player);
+    XmJumpToOrder(*player, static_cast<std::uint32_t>(size));
+    for (int block = 0; block < 3; ++block) (void)XmRenderBlock(*player);
+  }
   player->Heap.Release();
   return 0;
 }
