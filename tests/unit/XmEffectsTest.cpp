@@ -1,0 +1,271 @@
+// Rows and effects, on modules made with the XM writer and stepped tick by tick.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "xmplayer/XmLoader.h"
+#include "xmplayer/XmPlayer.h"
+#include "xmplayer/XmRows.h"
+#include "xmwriter/XmWriter.h"
+
+namespace {
+
+constexpr std::uint8_t C4 = 49, E4 = 53, KeyOffNote = 97;
+
+struct Song {
+  XmWriterModule module;
+  std::unique_ptr<XmPlayer> player;
+
+  // `channels` wide, one pattern per entry of `patterns` (rows given cell by cell, row-major).
+  Song(int channels, std::vector<std::vector<XmCell>> patterns, int speed = 6, std::uint8_t volume = 64) {
+    module.ChannelWord = static_cast<std::uint16_t>(channels);
+    module.Tempo = static_cast<std::uint16_t>(speed);
+    for (std::size_t p = 0; p < patterns.size(); ++p) {
+      const int rows = static_cast<int>(patterns[p].size()) / channels;
+      XmWriterPattern& pattern = module.AddPattern(static_cast<std::uint16_t>(rows));
+      for (int i = 0; i < rows * channels; ++i) pattern.At(i / channels, i % channels) = patterns[p][i];
+      module.Orders.push_back(static_cast<std::uint8_t>(p));
+    }
+    for (int i = 0; i < 2; ++i) {
+      std::vector<std::int8_t> values(256);
+      for (int s = 0; s < 256; ++s) values[s] = static_cast<std::int8_t>((s & 16) ? 60 : -60);
+      XmWriterInstrument instrument;
+      instrument.Samples.push_back(XmWriterSample8(values));
+      instrument.Samples[0].Volume = volume;
+      instrument.Samples[0].RelativeNote = static_cast<std::int8_t>(i * 12);
+      module.Instruments.push_back(instrument);
+    }
+  }
+  void Load() {
+    const std::vector<std::uint8_t> bytes = XmWriteModule(module);
+    player = std::make_unique<XmPlayer>();
+    ASSERT_TRUE(XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    player->MasterVolume = 32768;
+  }
+  bool Tick() { return XmSequenceTick(*player); }
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(Tick());
+  }
+  XmChannel& Channel(int c = 0) { return player->Channels()[c]; }
+  XmSongState& State() { return player->Song; }
+};
+
+const XmCell Empty = {0, 0, 0, 0, 0};
+XmCell Note(std::uint8_t note, std::uint8_t instrument = 1, std::uint8_t volume = 0, std::uint8_t effect = 0,
+            std::uint8_t param = 0) {
+  return {note, instrument, volume, effect, param};
+}
+XmCell Effect(std::uint8_t effect, std::uint8_t param, std::uint8_t volume = 0) { return {0, 0, volume, effect, param}; }
+
+TEST(XmRows, SequencingEdges) {
+  // Speed 0 acts as 1: every tick is a new row.
+  Song zero(1, {{Effect(15, 0), Empty, Empty, Empty}});
+  zero.Load();
+  zero.Ticks(3);
+  EXPECT_EQ(zero.State().Row, 2);
+  EXPECT_EQ(zero.State().Tick, 0);
+
+  // Restart at or past the song length: back to order 0.
+  Song restart(1, {{Empty}, {Empty}}, 1);
+  restart.module.Restart = 7;
+  restart.Load();
+  restart.Ticks(2);
+  EXPECT_EQ(restart.State().NextOrder, 0);
+  restart.Ticks(1);
+  EXPECT_EQ(restart.State().Order, 0);
+
+  // A break into a row the pattern does not have reads an empty row, then moves on.
+  Song past(1, {{Effect(13, 0x70)}, {Note(C4)}, {Empty}}, 1);
+  past.Load();
+  past.Ticks(2);
+  EXPECT_EQ(past.State().Order, 1);
+  EXPECT_EQ(past.State().Row, 70);
+  EXPECT_EQ(past.Channel().Voice->Sample, nullptr);
+  past.Ticks(1);
+  EXPECT_EQ(past.State().Order, 2);
+}
+
+TEST(XmRows, ModuleWithoutInstrumentsPlaysNothing) {
+  Song bare(1, {{Note(C4, 1), Note(C4, 0, 0x40)}}, 1);
+  bare.module.Instruments.clear();
+  bare.Load();
+  bare.Ticks(2);
+  EXPECT_EQ(bare.Channel().Voice->Sample, &NullSample);  // the mixer ends it at once
+  EXPECT_EQ(bare.Channel().Voice->FinalVolume, 0);
+}
+
+TEST(XmRows, PatternStoredWithoutData) {
+  Song empty(1, {{Note(C4), Note(C4)}, {Note(C4)}}, 1);
+  empty.module.Patterns[0].OmitData = true;
+  empty.Load();
+  empty.Ticks(3);
+  EXPECT_EQ(empty.State().Order, 1);
+  EXPECT_NE(empty.Channel().Voice->Sample, nullptr);
+}
+
+TEST(XmRows, NoteAndInstrumentRules) {
+  // Tone portamento keeps Note and Instrument; its period still becomes NotePeriod.
+  Song porta(1, {{Note(C4, 1), Note(E4, 2, 0, 3, 4)}}, 1);
+  porta.Load();
+  porta.Ticks(1);
+  porta.Ticks(1);
+  EXPECT_EQ(porta.Channel().Note, C4 - 1);
+  EXPECT_EQ(porta.Channel().Instrument, 0);
+  EXPECT_EQ(porta.Channel().NotePeriod, 7680 - 64 * 52);  // E-4 with instrument 1's sample
+  EXPECT_EQ(porta.Channel().Period, 7680 - 64 * 48);
+
+  // Note 97 with an instrument: the instrument resets KeyOff, the note releases it again;
+  // without a volume envelope that silences the channel at once.
+  Song off(1, {{Note(C4), Note(KeyOffNote, 1)}}, 1);
+  off.Load();
+  off.Ticks(2);
+  EXPECT_EQ(off.Channel().KeyOff, 1);
+  EXPECT_EQ(off.Channel().EnvVolume, 0);
+  EXPECT_EQ(off.Channel().Voice->FinalVolume, 0);
+
+  // K releases the key whatever its parameter.
+  for (std::uint8_t param : {0x00, 0x37}) {
+    Song k(1, {{Note(C4, 1, 0, 20, param)}}, 1);
+    k.Load();
+    k.Ticks(1);
+    EXPECT_EQ(k.Channel().KeyOff, 1) << int(param);
+  }
+}
+
+TEST(XmEffects, VolumeChanges) {
+  struct Case {
+    const char* name;
+    std::vector<XmCell> rows;
+    int speed, ticks;
+    std::int32_t volume;
+  };
+  const Case cases[] = {
+      // 0x62 slides on all six ticks, tick 0 included.
+      {"volume column 0x62", {Note(C4, 1, 0x62)}, 6, 6, 64 - 12},
+      // 0x82 (fine) acts on tick 0 only.
+      {"volume column 0x82", {Note(C4, 1, 0x82)}, 6, 6, 62},
+      // Tremolo speed 4 depth 4 reaches position 16 on tick 5: floor(127 x 4 / 32) = 15
+      // stays in the volume at the next row.
+      {"tremolo offset kept", {Note(C4, 1, 0x30, 7, 0x44), Empty}, 6, 7, 32 + 15},
+      // EA4 then EB0 repeats -4, EB3 then EA0 repeats +3.
+      {"EA0 and EB0 repeat", {Note(C4, 1, 0x30, 14, 0xA4), Effect(14, 0xB0), Effect(14, 0xB3), Effect(14, 0xA0)}, 1, 4,
+       32 + 4 + 4 - 3 - 3},
+      // Multi retrigger R with y = 0 changes nothing; R03 with x = 0 retriggers unchanged.
+      {"Rx0", {Note(C4, 1, 0x30, 27, 0x50)}, 6, 6, 32},
+      {"R0y", {Note(C4, 1, 0x30, 27, 0x03)}, 6, 6, 32},
+      {"R53", {Note(C4, 1, 0x30, 27, 0x53)}, 6, 6, 16},  // -16 on tick 3 only
+      {"EC2", {Note(C4, 1, 0x30, 14, 0xC2)}, 6, 6, 0},
+  };
+  for (const Case& c : cases) {
+    Song song(1, {c.rows}, c.speed);
+    song.Load();
+    song.Ticks(c.ticks);
+    EXPECT_EQ(song.Channel().Volume, c.volume) << c.name;
+  }
+}
+
+TEST(XmEffects, RetriggerAndTremorTiming) {
+  // R03: a new start on tick 3, seen as the channel moving to the other voice of its pair.
+  Song retrig(1, {{Note(C4, 1, 0, 27, 0x03)}}, 6);
+  retrig.Load();
+  retrig.Ticks(1);
+  XmVoice* first = retrig.Channel().Voice;
+  retrig.Ticks(2);
+  EXPECT_EQ(retrig.Channel().Voice, first);
+  retrig.Ticks(1);
+  EXPECT_NE(retrig.Channel().Voice, first);
+
+  // T21: on for 3 ticks, off for 1, counted on.
+  Song tremor(1, {{Note(C4, 1, 0, 29, 0x21)}}, 8);
+  tremor.Load();
+  std::vector<bool> on;
+  for (int t = 0; t < 8; ++t) {
+    ASSERT_TRUE(tremor.Tick());
+    on.push_back(tremor.Channel().VolumeOffset == 0);
+  }
+  EXPECT_EQ(on, (std::vector<bool>{true, true, true, false, true, true, true, false}));
+}
+
+TEST(XmEffects, JumpsAndBreaks) {
+  struct Case {
+    const char* name;
+    XmCell first, second;
+    bool playOnce;
+    std::int32_t nextOrder, nextRow;
+  };
+  const Case cases[] = {
+      {"B then D keeps B's order", Effect(11, 2), Effect(13, 0x05), false, 2, 5},
+      {"D then B resets the row", Effect(13, 0x05), Effect(11, 2), false, 2, 0},
+      {"B past the song", Effect(11, 9), Empty, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Song song(2, {{c.first, c.second}, {Empty, Empty}, {Empty, Empty}}, 1);
+    song.Load();
+    song.Ticks(1);
+    EXPECT_EQ(song.State().NextOrder, c.nextOrder) << c.name;
+    EXPECT_EQ(song.State().NextRow, c.nextRow) << c.name;
+  }
+  // D at the last order: order 0, and a play-once song goes on.
+  Song last(1, {{Empty}, {Effect(13, 0)}}, 1);
+  last.module.Restart = 1;
+  last.Load();
+  last.player->PlayOnce = 1;
+  last.Ticks(2);
+  EXPECT_EQ(last.State().NextOrder, 0);
+  EXPECT_TRUE(last.Tick());
+  EXPECT_EQ(last.State().Order, 0);
+}
+
+TEST(XmEffects, SampleRecordAndOffset) {
+  // E5y sets the sample's finetune for later notes; the note of its own cell keeps 0.
+  Song finetune(1, {{Note(C4, 1, 0, 14, 0x58), Note(C4, 1)}}, 1);
+  finetune.Load();
+  finetune.Ticks(1);
+  EXPECT_EQ(finetune.Channel().Period, 4608);
+  finetune.Ticks(1);
+  EXPECT_EQ(finetune.Channel().Period, 4608 - 4);  // trunc(8 / 2)
+
+  // 9xx at or past the sample's end: no new start, the sounding sample restarts at 0.
+  Song offset(1, {{Note(C4, 1), Note(C4, 1, 0, 9, 0x01), Note(C4, 1, 0, 9, 0x02)}}, 1);
+  offset.Load();
+  offset.Ticks(1);
+  XmVoice* first = offset.Channel().Voice;
+  first->Position = 99;
+  offset.Ticks(1);  // offset 256 = the 256-sample end
+  EXPECT_EQ(offset.Channel().Voice, first);
+  EXPECT_EQ(first->Position, 0u);
+  EXPECT_EQ(offset.Channel().SampleOffsetMemory, 256);
+}
+
+TEST(XmEffects, NoteDelayAndTempo) {
+  // ED0 and EDy past the row's ticks never start the note and keep volume and panning.
+  for (std::uint8_t param : {0xD0, 0xD9}) {
+    Song delay(1, {{Note(C4, 1, 0, 14, param)}}, 6);
+    delay.Load();
+    delay.Ticks(6);
+    EXPECT_EQ(delay.Channel().Voice->Sample, nullptr) << int(param);
+    EXPECT_EQ(delay.Channel().Volume, 0);
+  }
+  // ED2 starts it on tick 2 with the sample's volume.
+  Song delayed(1, {{Note(C4, 1, 0, 14, 0xD2)}}, 6);
+  delayed.Load();
+  delayed.Ticks(2);
+  EXPECT_EQ(delayed.Channel().Voice->Sample, nullptr);
+  delayed.Ticks(1);
+  EXPECT_NE(delayed.Channel().Voice->Sample, nullptr);
+  EXPECT_EQ(delayed.Channel().Volume, 64);
+
+  // F with 32 or more sets the length of its own tick.
+  Song tempo(1, {{Effect(15, 32)}}, 6);
+  tempo.Load();
+  tempo.Ticks(1);
+  EXPECT_EQ(tempo.State().SamplesLeftInTick, 120000 / 32);
+  // F below 32 decides at once whether that tick ends the row.
+  Song speed(1, {{Effect(15, 1), Empty}}, 6);
+  speed.Load();
+  speed.Ticks(1);
+  EXPECT_EQ(speed.State().Tick, 0);
+}
+
+}  // namespace
