@@ -43,6 +43,11 @@ struct XmSource {
   XmSourceSystem* System = nullptr;       // null: the platform's
 };
 
+// XmPlay's flags: 1 memory (wins over 2), 2 file, anything else a resource.
+constexpr XmSourceKind XmSourceKindFromFlags(std::uint32_t flags) {
+  return (flags & 1) ? XmSourceKind::Memory : (flags & 2) ? XmSourceKind::File : XmSourceKind::Resource;
+}
+
 // Prepares the source as XmPlay does before SourceOpen: kind, source argument and param.
 void SourceSetup(XmPlayer& player, XmSourceKind kind, const void* source, std::uintptr_t param);
 void SourceOpen(XmPlayer& player);

@@ -71,6 +71,16 @@ std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::siz
   return std::vector<std::uint8_t>(bytes.begin() + from, bytes.begin() + from + count);
 }
 
+TEST(XmSourceKinds, ChosenFromPlayFlags) {
+  const struct {
+    std::uint32_t flags;
+    XmSourceKind want;
+  } cases[] = {{0, XmSourceKind::Resource}, {1, XmSourceKind::Memory}, {2, XmSourceKind::File},
+               {3, XmSourceKind::Memory},   {4, XmSourceKind::Resource}, {8 | 16 | 2, XmSourceKind::File},
+               {0xFFFFFFF8, XmSourceKind::Resource}};
+  for (const auto& c : cases) EXPECT_EQ(XmSourceKindFromFlags(c.flags), c.want) << c.flags;
+}
+
 // Memory and resource sources read the same way; only opening differs.
 class XmSourceInMemory : public testing::TestWithParam<XmSourceKind> {};
 
