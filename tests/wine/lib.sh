@@ -1,7 +1,9 @@
 # Helpers for Wine test scripts: source this file, then call wt_start.
 #   wt_start [harness start options]  private Xvfb + a copy of the run's prefix template;
 #                                     stopped again when the script exits
-#   wt_run [--timeout S] -- CMD...    run with the test's environment, bounded in time
+#   wt_run [--timeout S] -- CMD...    run with the test's environment, bounded in time; it re-reads
+#                                     that environment, so give a run's own variables inside the
+#                                     command: wt_run -- env WINEDLLOVERRIDES=... wine prog.exe
 #   wt_shot NAME [geometry]           screenshot into the artifacts folder, prints its path
 #   wt_install_scr DIR                copies out/kestrune.scr (and out/1995 when present) into DIR
 #   fail MSG                          prints and exits 1
