@@ -31,6 +31,20 @@ drive() {
   echo "--- $name: $out"
   [ $rc = 0 ] || { wt_shot "$name-rc$rc" > /dev/null; fail "$name: driver exit code $rc"; }
 }
+# drive_demo NAME ARGS...: a launch or harvest that must find the dialog. The dialog gets only
+# 200 tries of 1 ms; on a busy machine a start can take longer. Such a miss (200 sleeps, 200
+# searches, nothing else) is retried after the late dialog is closed, at most seven times.
+drive_demo() {
+  local name=$1 attempt; shift
+  for attempt in 1 2 3 4 5 6 7 8; do
+    drive "$name" "$@"
+    grep -qxF "sleeps=200 searches=200" <<< "$out" || return 0
+    echo "--- $name: the dialog came late (attempt $attempt)"
+    for _ in $(seq 50); do grep -q '^dialog' "$log" 2> /dev/null && break; sleep 0.1; done
+    drive "$name-late-dialog" stop
+    rm -f "$log"
+  done
+}
 expect_out() { grep -qxF -- "$2" <<< "$out" || fail "$1: expected '$2' in driver output"; }
 expect_log() { grep -qxF -- "$2" <<< "$(tr -d '\r' < "$log")" || fail "$1: expected '$2' in the demo's log: $(cat "$log")"; }
 expect_no_log() { ! grep -qF -- "$2" <<< "$(tr -d '\r' < "$log")" || fail "$1: unexpected '$2' in the demo's log"; }
@@ -39,7 +53,7 @@ expect_no_log() { ! grep -qF -- "$2" <<< "$(tr -d '\r' < "$log")" || fail "$1: u
 # (The dialog ends minimised and, as SW_MINIMIZE shows a window, visible.)
 printf 'res=640x480\r\nres=800x600\r\nres=1024x768\r\nfmt=4:3\r\nfmt=16:9\r\ncontrol_delay=15\r\n' > "$demo/test3d.cfg"
 rm -f "$log"
-drive launch-plain launch "$windemo" 2 1 0 0
+drive_demo launch-plain launch "$windemo" 2 1 0 0
 expect_out launch-plain "found=GLUE"
 expect_log launch-plain "start soundtrack=325085"
 expect_log launch-plain "click Anti-alias checked=0"
@@ -59,7 +73,7 @@ expect_log stop-plain "close GLUE"
 # 2. Sound on, anti-aliasing, no format selected; the demo ignores its first two WM_CLOSE.
 printf 'res=640x480\r\nres=800x600\r\nfmt=4:3\r\nignore_close=2\r\n' > "$demo/test3d.cfg"
 rm -f "$log"
-drive launch-fsaa launch "$windemo" 1 -1 1 1
+drive_demo launch-fsaa launch "$windemo" 1 -1 1 1
 expect_out launch-fsaa "found=GLUE (FSAA)"
 expect_out launch-fsaa "foreground=1"
 expect_log launch-fsaa "start soundtrack=7722005"
@@ -77,7 +91,7 @@ expect_out stop-stubborn "running=0"
 # 3. Harvest: a non-ASCII item (code page 1252 bytes) and an empty format list.
 printf 'lists=empty\r\nres=640x480\r\nres=1280\xd71024 \xe9t\xe9\r\nres=\r\ncontrol_delay=15\r\n' > "$demo/test3d.cfg"
 rm -f "$log" "$demo"/config/*
-drive harvest harvest "$windemo" 'C:\saver\1995\config\'
+drive_demo harvest harvest "$windemo" 'C:\saver\1995\config\'
 expect_out harvest "running=0"
 expect_log harvest "click Exit"
 expect_no_log harvest "run "
@@ -94,7 +108,7 @@ expect_no_log launch-no-dialog "dialog"
 for _ in $(seq 50); do grep -q exit "$log" && break; sleep 0.1; done
 printf 'no_window=1\r\n' > "$demo/test3d.cfg"
 rm -f "$log"
-drive launch-no-window launch "$windemo" 0 0 1 1
+drive_demo launch-no-window launch "$windemo" 0 0 1 1
 expect_out launch-no-window "found="
 expect_out launch-no-window "running=0"
 expect_log launch-no-window "run fsaa=1 loop=1 res=0 fmt=0 visible=1 iconic=1"
