@@ -2,7 +2,28 @@
 
 #include "xmplayer/XmPlayer.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define XM_X86 1
+#define XM_AVX2 __attribute__((target("avx2")))
+#define XM_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+#endif
+
 namespace {
+
+XmKernel DetectKernel() {
+#ifdef XM_X86
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vl"))
+    return XmKernel::Avx512;
+  if (__builtin_cpu_supports("avx2")) return XmKernel::Avx2;
+#endif
+  return XmKernel::Scalar;
+}
+
+const XmKernel Best = DetectKernel();
+XmKernel Current = Best;
 
 // Adds one frame's contribution: about sample x volume / 2 with the volume on the x128 scale,
 // rounded as the documented shifts do. 32-bit wrap-around, no saturation.
@@ -13,12 +34,17 @@ inline void Accumulate(std::int32_t& accumulator, std::int64_t interpolated, std
                                           static_cast<std::uint32_t>(contribution));
 }
 
-// The inner loop: no decision per frame beyond the loop itself. Position is 32.32 in one
-// 64-bit word whose upper half is read as a signed sample index.
+// Volumes move with 32-bit wrap-around, so that no ramp, however odd, is undefined.
+inline std::int32_t Wrap(std::int32_t value, std::int64_t add) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(add));
+}
+
+// The reference inner loop: no decision per frame beyond the loop itself. Position is 32.32
+// in one 64-bit word whose upper half is read as a signed sample index.
 template <bool Backward, bool Ramp>
-std::uint64_t MixRun(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
-                     std::int32_t* out, std::int32_t frames, std::int32_t& left,
-                     std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
+std::uint64_t MixRunScalar(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
+                           std::int32_t* out, std::int32_t frames, std::int32_t& left,
+                           std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
   std::int32_t l = left, r = right;
   for (std::int32_t i = 0; i < frames; ++i) {
     const std::int64_t index = static_cast<std::int32_t>(position >> 32);
@@ -29,8 +55,8 @@ std::uint64_t MixRun(const std::int16_t* data, std::uint64_t position, std::uint
     Accumulate(out[2 * i], interpolated, l);
     Accumulate(out[2 * i + 1], interpolated, r);
     if constexpr (Ramp) {
-      l += leftDelta;
-      r += rightDelta;
+      l = Wrap(l, leftDelta);
+      r = Wrap(r, rightDelta);
     }
     if constexpr (Backward)
       position -= step;
@@ -40,6 +66,156 @@ std::uint64_t MixRun(const std::int16_t* data, std::uint64_t position, std::uint
   left = l;
   right = r;
   return position;
+}
+
+#ifdef XM_X86
+// The vector loops keep frame k of a group in 64-bit lane k: position as 32.32, and in the
+// low 32 bits the sample pair, the interpolated value and the volume. Only the low 32 bits
+// of each product's shifted value reach the wrap-around accumulators, and a logical shift
+// gives those the same as an arithmetic one, so no 64-bit arithmetic shift is needed.
+// Rounding of a contribution: ((p >> 6) - (p >> 63)) >> 1 equals floor((p + 64 [p < 0]) / 128).
+
+XM_AVX2 inline __m256i Contribution(__m256i interpolated, __m256i volume) {
+  const __m256i p = _mm256_mul_epi32(interpolated, volume);
+  return _mm256_srli_epi64(_mm256_add_epi64(p, _mm256_slli_epi64(_mm256_srli_epi64(p, 63), 6)), 7);
+}
+
+// Four frames per iteration, the rest by the scalar loop. Mono: equal volumes and deltas,
+// one product serves both sides.
+template <bool Backward, bool Ramp, bool Mono>
+XM_AVX2 std::uint64_t MixRunAvx2(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
+                                 std::int32_t* out, std::int32_t frames, std::int32_t& left,
+                                 std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
+  const std::int32_t groups = frames >> 2;
+  if (groups > 0) {
+    const std::uint64_t s = Backward ? 0 - step : step;
+    __m256i pos = _mm256_setr_epi64x(static_cast<long long>(position), static_cast<long long>(position + s),
+                                     static_cast<long long>(position + 2 * s),
+                                     static_cast<long long>(position + 3 * s));
+    const __m256i advance = _mm256_set1_epi64x(static_cast<long long>(4 * s));
+    __m256i volL = _mm256_setr_epi64x(left, Wrap(left, leftDelta), Wrap(left, 2 * std::int64_t(leftDelta)),
+                                      Wrap(left, 3 * std::int64_t(leftDelta)));
+    __m256i volR = _mm256_setr_epi64x(right, Wrap(right, rightDelta), Wrap(right, 2 * std::int64_t(rightDelta)),
+                                      Wrap(right, 3 * std::int64_t(rightDelta)));
+    const __m256i stepL = _mm256_set1_epi32(Wrap(0, 4 * std::int64_t(leftDelta)));
+    const __m256i stepR = _mm256_set1_epi32(Wrap(0, 4 * std::int64_t(rightDelta)));
+    const __m256i oddWords = _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7);
+    const int* pairs = reinterpret_cast<const int*>(data);
+    std::int32_t* o = out;
+    for (std::int32_t g = 0; g < groups; ++g, o += 8) {
+      const __m128i index = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(pos, oddWords));
+      // Data[index] and Data[index + 1] in one 32-bit read.
+      const __m256i pair = _mm256_cvtepu32_epi64(_mm_i32gather_epi32(pairs, index, 2));
+      const __m256i s0 = _mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16);
+      const __m256i s1 = _mm256_srai_epi32(pair, 16);
+      const __m256i fraction = _mm256_srli_epi32(pos, 1);
+      const __m256i slope = _mm256_srli_epi64(_mm256_mul_epi32(_mm256_sub_epi32(s1, s0), fraction), 25);
+      const __m256i value = _mm256_add_epi32(_mm256_slli_epi32(s0, 6), slope);
+      const __m256i cl = Contribution(value, volL);
+      __m256i both;
+      if constexpr (Mono)
+        both = _mm256_shuffle_epi32(cl, 0xA0);
+      else
+        both = _mm256_blend_epi32(cl, _mm256_slli_epi64(Contribution(value, volR), 32), 0xAA);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
+                          _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(o)), both));
+      pos = _mm256_add_epi64(pos, advance);
+      if constexpr (Ramp) {
+        volL = _mm256_add_epi32(volL, stepL);
+        if constexpr (!Mono) volR = _mm256_add_epi32(volR, stepR);
+      }
+    }
+    const std::int32_t done = groups * 4;
+    position += static_cast<std::uint64_t>(done) * s;
+    if constexpr (Ramp) {
+      left = Wrap(left, std::int64_t(done) * leftDelta);
+      right = Wrap(right, std::int64_t(done) * rightDelta);
+    }
+    out += 2 * done;
+    frames -= done;
+  }
+  return MixRunScalar<Backward, Ramp>(data, position, step, out, frames, left, right, leftDelta, rightDelta);
+}
+
+XM_AVX512 inline __m512i Contribution512(__m512i interpolated, __m512i volume) {
+  const __m512i p = _mm512_mul_epi32(interpolated, volume);
+  return _mm512_srli_epi64(_mm512_add_epi64(p, _mm512_slli_epi64(_mm512_srli_epi64(p, 63), 6)), 7);
+}
+
+// Eight frames per iteration, the rest by the four-frame loop.
+template <bool Backward, bool Ramp, bool Mono>
+XM_AVX512 std::uint64_t MixRunAvx512(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
+                                     std::int32_t* out, std::int32_t frames, std::int32_t& left,
+                                     std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
+  const std::int32_t groups = frames >> 3;
+  if (groups > 0) {
+    const std::uint64_t s = Backward ? 0 - step : step;
+    long long p[8], l[8], r[8];
+    for (int k = 0; k < 8; ++k) {
+      p[k] = static_cast<long long>(position + k * s);
+      l[k] = Wrap(left, k * std::int64_t(leftDelta));
+      r[k] = Wrap(right, k * std::int64_t(rightDelta));
+    }
+    __m512i pos = _mm512_loadu_si512(p);
+    const __m512i advance = _mm512_set1_epi64(static_cast<long long>(8 * s));
+    __m512i volL = _mm512_loadu_si512(l);
+    __m512i volR = _mm512_loadu_si512(r);
+    const __m512i stepL = _mm512_set1_epi32(Wrap(0, 8 * std::int64_t(leftDelta)));
+    const __m512i stepR = _mm512_set1_epi32(Wrap(0, 8 * std::int64_t(rightDelta)));
+    const int* pairs = reinterpret_cast<const int*>(data);
+    std::int32_t* o = out;
+    for (std::int32_t g = 0; g < groups; ++g, o += 16) {
+      const __m512i index = _mm512_srai_epi64(pos, 32);
+      const __m512i pair = _mm512_cvtepu32_epi64(_mm512_i64gather_epi32(index, pairs, 2));
+      const __m512i s0 = _mm512_srai_epi32(_mm512_slli_epi32(pair, 16), 16);
+      const __m512i s1 = _mm512_srai_epi32(pair, 16);
+      const __m512i fraction = _mm512_srli_epi32(pos, 1);
+      const __m512i slope = _mm512_srli_epi64(_mm512_mul_epi32(_mm512_sub_epi32(s1, s0), fraction), 25);
+      const __m512i value = _mm512_add_epi32(_mm512_slli_epi32(s0, 6), slope);
+      const __m512i cl = Contribution512(value, volL);
+      __m512i both;
+      if constexpr (Mono)
+        both = _mm512_shuffle_epi32(cl, _MM_PERM_CCAA);
+      else
+        both = _mm512_mask_blend_epi32(0xAAAA, cl, _mm512_slli_epi64(Contribution512(value, volR), 32));
+      _mm512_storeu_si512(o, _mm512_add_epi32(_mm512_loadu_si512(o), both));
+      pos = _mm512_add_epi64(pos, advance);
+      if constexpr (Ramp) {
+        volL = _mm512_add_epi32(volL, stepL);
+        if constexpr (!Mono) volR = _mm512_add_epi32(volR, stepR);
+      }
+    }
+    const std::int32_t done = groups * 8;
+    position += static_cast<std::uint64_t>(done) * s;
+    if constexpr (Ramp) {
+      left = Wrap(left, std::int64_t(done) * leftDelta);
+      right = Wrap(right, std::int64_t(done) * rightDelta);
+    }
+    out += 2 * done;
+    frames -= done;
+  }
+  return MixRunAvx2<Backward, Ramp, Mono>(data, position, step, out, frames, left, right, leftDelta, rightDelta);
+}
+#endif
+
+template <bool Backward, bool Ramp>
+std::uint64_t MixRun(const std::int16_t* data, std::uint64_t position, std::uint64_t step, std::int32_t* out,
+                     std::int32_t frames, std::int32_t& left, std::int32_t& right, std::int32_t leftDelta,
+                     std::int32_t rightDelta) {
+#ifdef XM_X86
+  const bool mono = left == right && leftDelta == rightDelta;
+  if (Current == XmKernel::Avx512)
+    return mono ? MixRunAvx512<Backward, Ramp, true>(data, position, step, out, frames, left, right, leftDelta,
+                                                      rightDelta)
+                : MixRunAvx512<Backward, Ramp, false>(data, position, step, out, frames, left, right, leftDelta,
+                                                       rightDelta);
+  if (Current == XmKernel::Avx2)
+    return mono ? MixRunAvx2<Backward, Ramp, true>(data, position, step, out, frames, left, right, leftDelta,
+                                                    rightDelta)
+                : MixRunAvx2<Backward, Ramp, false>(data, position, step, out, frames, left, right, leftDelta,
+                                                     rightDelta);
+#endif
+  return MixRunScalar<Backward, Ramp>(data, position, step, out, frames, left, right, leftDelta, rightDelta);
 }
 
 void StartRampIfNeeded(XmVoice& v) {
@@ -188,6 +364,10 @@ void XmMixVoice(XmVoice& v, std::int32_t* out, std::int32_t frames) {
     }
   }
 }
+
+XmKernel XmBestKernel() { return Best; }
+void XmSetKernel(XmKernel kernel) { Current = kernel < Best ? kernel : Best; }
+XmKernel XmCurrentKernel() { return Current; }
 
 void XmMixVoices(XmPlayer& player, std::int32_t frames) {
   std::int32_t* out = player.MixBuffer + 2 * player.MixPosition;

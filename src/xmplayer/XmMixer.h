@@ -15,3 +15,14 @@ constexpr std::uint32_t XmMinimumStepFrac = 3579136;
 void XmMixVoices(XmPlayer& player, std::int32_t frames);
 // One voice into `out` (left, right per frame).
 void XmMixVoice(XmVoice& voice, std::int32_t* out, std::int32_t frames);
+
+// The per-frame loops of the mixer and the 16-bit conversion come in vector forms that give
+// the scalar loops' results bit for bit; the scalar loops are the reference and the fallback
+// for CPUs without the instructions. Ordered: each kernel needs the ones before it.
+enum class XmKernel : std::uint8_t { Scalar, Avx2, Avx512 };
+// The fastest kernel this CPU runs.
+XmKernel XmBestKernel();
+// The kernel later mixes and conversions use (the best one unless changed); a kernel the
+// CPU lacks is lowered to the best it has. For tests and benchmarks.
+void XmSetKernel(XmKernel kernel);
+XmKernel XmCurrentKernel();
