@@ -1,5 +1,6 @@
 // Render throughput of the shared songs (frames per second and times real time), and the
-// mixer alone for 1, 8 and 32 looping voices.
+// mixer alone for 1, 8 and 32 looping voices; each with every kernel this CPU runs (the
+// last argument: 0 scalar, 1 AVX2, 2 AVX-512).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -15,7 +16,19 @@
 
 namespace {
 
+// Runs the benchmark with the kernel of its last argument, or skips it on a CPU without it.
+bool UseKernel(benchmark::State& state, int argument) {
+  const auto kernel = static_cast<XmKernel>(state.range(argument));
+  if (kernel > XmBestKernel()) {
+    state.SkipWithError("kernel not supported by this CPU");
+    return false;
+  }
+  XmSetKernel(kernel);
+  return true;
+}
+
 void RenderSong(benchmark::State& state, const std::string& path) {
+  if (!UseKernel(state, 0)) return;
   std::ifstream file(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   auto player = std::make_unique<XmPlayer>();
@@ -35,6 +48,7 @@ void RenderSong(benchmark::State& state, const std::string& path) {
 }
 
 void MixVoices(benchmark::State& state) {
+  if (!UseKernel(state, 1)) return;
   const int count = static_cast<int>(state.range(0));
   const std::uint32_t length = 10000;
   std::vector<std::uint64_t> storage((XmSampleBytes(length) + 7) / 8, 0);
@@ -68,7 +82,7 @@ void MixVoices(benchmark::State& state) {
   state.counters["voice_frames/s"] =
       benchmark::Counter(double(state.iterations()) * XmBlockFrames * count, benchmark::Counter::kIsRate);
 }
-BENCHMARK(MixVoices)->Arg(1)->Arg(8)->Arg(32);
+BENCHMARK(MixVoices)->ArgsProduct({{1, 8, 32}, {0, 1, 2}});
 
 const bool registered = [] {
   const std::filesystem::path songs = std::filesystem::path(KESTRUNE_SHARED_DIR) / "xm" / "songs";
@@ -79,6 +93,7 @@ const bool registered = [] {
   std::sort(paths.begin(), paths.end());
   for (const auto& path : paths)
     benchmark::RegisterBenchmark(("RenderSong/" + path.stem().string()).c_str(), RenderSong, path.string())
+        ->DenseRange(0, 2)
         ->Unit(benchmark::kMillisecond);
   return true;
 }();

@@ -142,59 +142,84 @@ XM_AVX512 inline __m512i Contribution512(__m512i interpolated, __m512i volume) {
   return _mm512_srli_epi64(_mm512_add_epi64(p, _mm512_slli_epi64(_mm512_srli_epi64(p, 63), 6)), 7);
 }
 
-// Eight frames per iteration, the rest by the four-frame loop.
-template <bool Backward, bool Ramp, bool Mono>
+// Steps below this many samples per frame take eight frames' sample pairs from one load of
+// 32 values: frame 7 lies at most 7 x 4 samples and a fraction past frame 0, and needs one
+// value beyond that.
+constexpr std::uint64_t XmNearStep = std::uint64_t(4) << 32;
+
+// Up to eight frames (`lanes`), frame k at `first` + k x s (s is the step, negated backward).
+template <bool Backward, bool Ramp, bool Mono, bool Near>
+XM_AVX512 inline void Group512(const std::int16_t* data, std::uint64_t first, std::uint64_t s, __m512i pos,
+                               __m512i volL, __m512i volR, std::int32_t* out, int lanes) {
+  __m512i pair;
+  if constexpr (Near) {
+    // Masked load of exactly the values the frames read (lowest index to highest + 1), then
+    // each lane picks its two neighbours by a 16-bit permute.
+    const std::uint64_t last = first + static_cast<std::uint64_t>(lanes - 1) * s;
+    const std::int32_t low = static_cast<std::int32_t>((Backward ? last : first) >> 32);
+    const std::int32_t high = static_cast<std::int32_t>((Backward ? first : last) >> 32);
+    const __mmask32 span = static_cast<__mmask32>((std::uint64_t(4) << (high - low)) - 1);
+    const __m512i values = _mm512_maskz_loadu_epi16(span, data + low);
+    const __m512i k = _mm512_sub_epi32(_mm512_srli_epi64(pos, 32), _mm512_set1_epi32(low));
+    const __m512i words = _mm512_add_epi32(_mm512_add_epi32(k, _mm512_slli_epi32(k, 16)), _mm512_set1_epi32(0x10000));
+    pair = _mm512_permutexvar_epi16(words, values);
+  } else {
+    // Data[index] and Data[index + 1] in one 32-bit read per frame.
+    pair = _mm512_cvtepu32_epi64(_mm512_mask_i64gather_epi32(_mm256_setzero_si256(),
+                                                             static_cast<__mmask8>((1u << lanes) - 1),
+                                                             _mm512_srai_epi64(pos, 32), data, 2));
+  }
+  const __m512i s0 = _mm512_srai_epi32(_mm512_slli_epi32(pair, 16), 16);
+  const __m512i s1 = _mm512_srai_epi32(pair, 16);
+  const __m512i fraction = _mm512_srli_epi32(pos, 1);
+  const __m512i slope = _mm512_srli_epi64(_mm512_mul_epi32(_mm512_sub_epi32(s1, s0), fraction), 25);
+  const __m512i value = _mm512_add_epi32(_mm512_slli_epi32(s0, 6), slope);
+  const __m512i cl = Contribution512(value, volL);
+  __m512i both;
+  if constexpr (Mono)
+    both = _mm512_shuffle_epi32(cl, _MM_PERM_CCAA);
+  else
+    both = _mm512_mask_blend_epi32(0xAAAA, cl, _mm512_slli_epi64(Contribution512(value, volR), 32));
+  const __mmask16 words = static_cast<__mmask16>((1u << (2 * lanes)) - 1);
+  _mm512_mask_storeu_epi32(out, words, _mm512_add_epi32(_mm512_maskz_loadu_epi32(words, out), both));
+}
+
+// Eight frames per iteration, the rest as one masked group.
+template <bool Backward, bool Ramp, bool Mono, bool Near>
 XM_AVX512 std::uint64_t MixRunAvx512(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                                      std::int32_t* out, std::int32_t frames, std::int32_t& left,
                                      std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
-  const std::int32_t groups = frames >> 3;
-  if (groups > 0) {
-    const std::uint64_t s = Backward ? 0 - step : step;
-    long long p[8], l[8], r[8];
-    for (int k = 0; k < 8; ++k) {
-      p[k] = static_cast<long long>(position + k * s);
-      l[k] = Wrap(left, k * std::int64_t(leftDelta));
-      r[k] = Wrap(right, k * std::int64_t(rightDelta));
-    }
-    __m512i pos = _mm512_loadu_si512(p);
-    const __m512i advance = _mm512_set1_epi64(static_cast<long long>(8 * s));
-    __m512i volL = _mm512_loadu_si512(l);
-    __m512i volR = _mm512_loadu_si512(r);
-    const __m512i stepL = _mm512_set1_epi32(Wrap(0, 8 * std::int64_t(leftDelta)));
-    const __m512i stepR = _mm512_set1_epi32(Wrap(0, 8 * std::int64_t(rightDelta)));
-    const int* pairs = reinterpret_cast<const int*>(data);
-    std::int32_t* o = out;
-    for (std::int32_t g = 0; g < groups; ++g, o += 16) {
-      const __m512i index = _mm512_srai_epi64(pos, 32);
-      const __m512i pair = _mm512_cvtepu32_epi64(_mm512_i64gather_epi32(index, pairs, 2));
-      const __m512i s0 = _mm512_srai_epi32(_mm512_slli_epi32(pair, 16), 16);
-      const __m512i s1 = _mm512_srai_epi32(pair, 16);
-      const __m512i fraction = _mm512_srli_epi32(pos, 1);
-      const __m512i slope = _mm512_srli_epi64(_mm512_mul_epi32(_mm512_sub_epi32(s1, s0), fraction), 25);
-      const __m512i value = _mm512_add_epi32(_mm512_slli_epi32(s0, 6), slope);
-      const __m512i cl = Contribution512(value, volL);
-      __m512i both;
-      if constexpr (Mono)
-        both = _mm512_shuffle_epi32(cl, _MM_PERM_CCAA);
-      else
-        both = _mm512_mask_blend_epi32(0xAAAA, cl, _mm512_slli_epi64(Contribution512(value, volR), 32));
-      _mm512_storeu_si512(o, _mm512_add_epi32(_mm512_loadu_si512(o), both));
-      pos = _mm512_add_epi64(pos, advance);
-      if constexpr (Ramp) {
-        volL = _mm512_add_epi32(volL, stepL);
-        if constexpr (!Mono) volR = _mm512_add_epi32(volR, stepR);
-      }
-    }
-    const std::int32_t done = groups * 8;
-    position += static_cast<std::uint64_t>(done) * s;
-    if constexpr (Ramp) {
-      left = Wrap(left, std::int64_t(done) * leftDelta);
-      right = Wrap(right, std::int64_t(done) * rightDelta);
-    }
-    out += 2 * done;
-    frames -= done;
+  const std::uint64_t s = Backward ? 0 - step : step;
+  long long p[8], l[8], r[8];
+  for (int k = 0; k < 8; ++k) {
+    p[k] = static_cast<long long>(position + k * s);
+    l[k] = Wrap(left, k * std::int64_t(leftDelta));
+    r[k] = Wrap(right, k * std::int64_t(rightDelta));
   }
-  return MixRunAvx2<Backward, Ramp, Mono>(data, position, step, out, frames, left, right, leftDelta, rightDelta);
+  __m512i pos = _mm512_loadu_si512(p);
+  __m512i volL = _mm512_loadu_si512(l);
+  __m512i volR = _mm512_loadu_si512(r);
+  const __m512i advance = _mm512_set1_epi64(static_cast<long long>(8 * s));
+  const __m512i stepL = _mm512_set1_epi32(Wrap(0, 8 * std::int64_t(leftDelta)));
+  const __m512i stepR = _mm512_set1_epi32(Wrap(0, 8 * std::int64_t(rightDelta)));
+  std::uint64_t first = position;
+  std::int32_t* o = out;
+  const std::int32_t groups = frames >> 3;
+  for (std::int32_t g = 0; g < groups; ++g, o += 16) {
+    Group512<Backward, Ramp, Mono, Near>(data, first, s, pos, volL, volR, o, 8);
+    first += 8 * s;
+    pos = _mm512_add_epi64(pos, advance);
+    if constexpr (Ramp) {
+      volL = _mm512_add_epi32(volL, stepL);
+      if constexpr (!Mono) volR = _mm512_add_epi32(volR, stepR);
+    }
+  }
+  if ((frames & 7) != 0) Group512<Backward, Ramp, Mono, Near>(data, first, s, pos, volL, volR, o, frames & 7);
+  if constexpr (Ramp) {
+    left = Wrap(left, std::int64_t(frames) * leftDelta);
+    right = Wrap(right, std::int64_t(frames) * rightDelta);
+  }
+  return position + static_cast<std::uint64_t>(frames) * s;
 }
 #endif
 
@@ -204,11 +229,17 @@ std::uint64_t MixRun(const std::int16_t* data, std::uint64_t position, std::uint
                      std::int32_t rightDelta) {
 #ifdef XM_X86
   const bool mono = left == right && leftDelta == rightDelta;
-  if (Current == XmKernel::Avx512)
-    return mono ? MixRunAvx512<Backward, Ramp, true>(data, position, step, out, frames, left, right, leftDelta,
-                                                      rightDelta)
-                : MixRunAvx512<Backward, Ramp, false>(data, position, step, out, frames, left, right, leftDelta,
-                                                       rightDelta);
+  if (Current == XmKernel::Avx512) {
+    if (step < XmNearStep)
+      return mono ? MixRunAvx512<Backward, Ramp, true, true>(data, position, step, out, frames, left, right,
+                                                              leftDelta, rightDelta)
+                  : MixRunAvx512<Backward, Ramp, false, true>(data, position, step, out, frames, left, right,
+                                                               leftDelta, rightDelta);
+    return mono ? MixRunAvx512<Backward, Ramp, true, false>(data, position, step, out, frames, left, right,
+                                                             leftDelta, rightDelta)
+                : MixRunAvx512<Backward, Ramp, false, false>(data, position, step, out, frames, left, right,
+                                                              leftDelta, rightDelta);
+  }
   if (Current == XmKernel::Avx2)
     return mono ? MixRunAvx2<Backward, Ramp, true>(data, position, step, out, frames, left, right, leftDelta,
                                                     rightDelta)
@@ -245,40 +276,51 @@ void XmMixVoice(XmVoice& v, std::int32_t* out, std::int32_t frames) {
   const std::int64_t loopLength = sample.LoopLength;
   const std::int64_t loopEnd = loopStart + loopLength;
   const std::int64_t length = sample.Length;
+  // Step, with the minimum that keeps the division meaningful; stored back only once a
+  // segment is reached.
+  std::uint64_t step = (std::uint64_t(v.StepInt) << 32) | v.StepFrac;
+  std::uint64_t step32 = step >> 5;
+  const bool raiseStep = step32 == 0;
+  if (raiseStep) {
+    step = (std::uint64_t(v.StepInt) << 32) | XmMinimumStepFrac;
+    step32 = XmMinimumStepFrac >> 5;
+  }
+  // 32.32 position with a signed whole part, kept here and stored back when the run ends.
+  std::int64_t position = Whole(static_cast<std::int32_t>(v.Position)) + v.PositionFrac;
+  std::uint8_t backward = v.Backward;
   std::int32_t done = 0;
 
   while (done < frames) {
     const std::int32_t remaining = frames - done;
-    // 32.32 position with a signed whole part.
-    std::int64_t position = Whole(static_cast<std::int32_t>(v.Position)) + v.PositionFrac;
 
     // 1. Distance to the boundary the voice moves towards.
     std::int64_t distance;
-    if (!v.Backward) {
-      const std::int64_t boundary = v.Position < static_cast<std::uint64_t>(loopEnd) ? loopEnd : length;
+    if (!backward) {
+      const std::uint32_t whole = static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> 32);
+      const std::int64_t boundary = whole < static_cast<std::uint64_t>(loopEnd) ? loopEnd : length;
       distance = Whole(boundary) - position;
     } else {
       distance = position - Whole(loopStart);
     }
-    if (distance < 0) return;  // already past it: silent for this run, unchanged
+    if (distance < 0) break;  // already past it: silent for this run, unchanged
+    if (raiseStep) v.StepFrac = XmMinimumStepFrac;
 
-    // 2. Step, with the minimum that keeps the division meaningful.
-    std::uint64_t step = (std::uint64_t(v.StepInt) << 32) | v.StepFrac;
-    std::uint64_t step32 = step >> 5;
-    if (step32 == 0) {
-      v.StepFrac = XmMinimumStepFrac;
-      step = (std::uint64_t(v.StepInt) << 32) | v.StepFrac;
-      step32 = XmMinimumStepFrac >> 5;
-    }
-
-    // 3. Frames until the boundary is reached or passed, on values shifted by 5 bits.
+    // 3. Frames until the boundary is reached or passed, on values shifted by 5 bits. The
+    // count only matters when it is within the run: the division is spared otherwise.
     const std::uint64_t distance32 = static_cast<std::uint64_t>(distance) >> 5;
-    std::uint64_t count = (distance32 + step32 - 1) / step32;
-    // Backwards onto a loop that starts at sample 0 the shifted count can run one frame
-    // past the start, which would read before the sample; there the exact count is used.
-    if (v.Backward && loopStart == 0) {
-      const std::uint64_t exact = (static_cast<std::uint64_t>(distance) + step - 1) / step;
-      if (exact < count) count = exact;
+    std::uint64_t runTravel;
+    std::uint64_t count;
+    if (!__builtin_mul_overflow(step32, static_cast<std::uint64_t>(remaining), &runTravel) &&
+        runTravel < distance32) {
+      count = static_cast<std::uint64_t>(remaining) + 1;
+    } else {
+      count = (distance32 + step32 - 1) / step32;
+      // Backwards onto a loop that starts at sample 0 the shifted count can run one frame
+      // past the start, which would read before the sample; there the exact count is used.
+      if (backward && loopStart == 0) {
+        const std::uint64_t exact = (static_cast<std::uint64_t>(distance) + step - 1) / step;
+        if (exact < count) count = exact;
+      }
     }
 
     if (count != 0) {
@@ -300,22 +342,21 @@ void XmMixVoice(XmVoice& v, std::int32_t* out, std::int32_t frames) {
       std::int32_t* frameOut = out + 2 * done;
       std::uint64_t pos = static_cast<std::uint64_t>(position);
       if (ramping) {
-        pos = v.Backward ? MixRun<true, true>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
-                                              v.CurrentRight, v.RampLeftDelta, v.RampRightDelta)
-                         : MixRun<false, true>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
-                                               v.CurrentRight, v.RampLeftDelta, v.RampRightDelta);
+        pos = backward ? MixRun<true, true>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
+                                            v.CurrentRight, v.RampLeftDelta, v.RampRightDelta)
+                       : MixRun<false, true>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
+                                             v.CurrentRight, v.RampLeftDelta, v.RampRightDelta);
       } else if (v.CurrentLeft == 0 && v.CurrentRight == 0) {
         // Silent: every contribution would be 0, so only the position moves.
         const std::uint64_t travel = step * static_cast<std::uint64_t>(segment);
-        pos = v.Backward ? pos - travel : pos + travel;
+        pos = backward ? pos - travel : pos + travel;
       } else {
-        pos = v.Backward ? MixRun<true, false>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
-                                               v.CurrentRight, 0, 0)
-                         : MixRun<false, false>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
-                                                v.CurrentRight, 0, 0);
+        pos = backward ? MixRun<true, false>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
+                                             v.CurrentRight, 0, 0)
+                       : MixRun<false, false>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
+                                              v.CurrentRight, 0, 0);
       }
-      v.Position = static_cast<std::uint32_t>(pos >> 32);
-      v.PositionFrac = static_cast<std::uint32_t>(pos);
+      position = static_cast<std::int64_t>(pos);
       done += segment;
       // 8. After the segment.
       if (ramping) {
@@ -326,43 +367,48 @@ void XmMixVoice(XmVoice& v, std::int32_t* out, std::int32_t frames) {
         }
       }
       if (shortened) continue;
-      if (!atBoundary) return;
+      if (!atBoundary) break;
     }
 
     // 9. At the boundary.
     if (sample.LoopType == 1 && loopLength != 0) {
       const std::uint32_t end = static_cast<std::uint32_t>(loopEnd);
-      if (v.Position > end)
-        v.Position = static_cast<std::uint32_t>(loopStart + (v.Position - end) % loopLength);
-      else
-        v.Position -= static_cast<std::uint32_t>(loopLength);
+      std::uint32_t whole = static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> 32);
+      std::uint32_t fraction = static_cast<std::uint32_t>(position);
+      if (whole > end) {
+        const std::uint32_t past = whole - end;
+        whole = static_cast<std::uint32_t>(loopStart + (past < loopLength ? past : past % loopLength));
+      } else {
+        whole -= static_cast<std::uint32_t>(loopLength);
+      }
       // Reached a hair short of the loop end, the wrap lands a hair before the loop start;
       // before sample 0 that would read outside the sample, so it starts at 0 instead.
-      if (static_cast<std::int32_t>(v.Position) < 0) {
-        v.Position = 0;
-        v.PositionFrac = 0;
+      if (static_cast<std::int32_t>(whole) < 0) {
+        whole = 0;
+        fraction = 0;
       }
+      position = Whole(static_cast<std::int32_t>(whole)) + fraction;
     } else if (sample.LoopType == 2 && loopLength != 0) {
       // Ping-pong: fold the position into the loop as exact mirror images about its ends
       // (the fraction goes with it), however many turns one step makes.
-      const std::int64_t now = Whole(static_cast<std::int32_t>(v.Position)) + v.PositionFrac;
       const std::int64_t start = Whole(loopStart);
       const std::int64_t span = Whole(loopLength);
       // The boundary counts as reached even when the shifted frame count stopped a hair
       // short of it, so the turn always happens.
-      std::int64_t unfolded = v.Backward ? start - now : now - start;
-      if (v.Backward && unfolded < 0) unfolded = 0;
-      if (!v.Backward && unfolded < span) unfolded = span;
+      std::int64_t unfolded = backward ? start - position : position - start;
+      if (backward && unfolded < 0) unfolded = 0;
+      if (!backward && unfolded < span) unfolded = span;
       const std::int64_t phase = unfolded % (2 * span);
-      const std::int64_t folded = phase < span ? start + phase : start + 2 * span - phase;
-      v.Backward = phase < span ? 0 : 1;
-      v.Position = static_cast<std::uint32_t>(static_cast<std::uint64_t>(folded) >> 32);
-      v.PositionFrac = static_cast<std::uint32_t>(folded);
+      position = phase < span ? start + phase : start + 2 * span - phase;
+      backward = phase < span ? 0 : 1;
     } else {
       EndVoice(v);
       return;
     }
   }
+  v.Position = static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> 32);
+  v.PositionFrac = static_cast<std::uint32_t>(position);
+  v.Backward = backward;
 }
 
 XmKernel XmBestKernel() { return Best; }
