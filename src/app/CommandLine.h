@@ -24,4 +24,4 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // A window handle given as a signed decimal 32-bit integer; nothing for empty text, other
 // characters or a value outside 32 bits.
-std::optional<std::int32_t> ParseHandleArg(std::string_view text);
+[[nodiscard]] std::optional<std::int32_t> ParseHandleArg(std::string_view text);

@@ -13,7 +13,7 @@
 //   Writing: replaces the key's line, or adds "key=value" after the section's last non-empty
 //   line, or appends the section at the end; every other byte stays; new lines end in CR LF.
 
-std::optional<std::string> IniReadValue(std::string_view content, std::string_view section,
+[[nodiscard]] std::optional<std::string> IniReadValue(std::string_view content, std::string_view section,
                                         std::string_view key);
 std::string IniWriteValue(std::string_view content, std::string_view section, std::string_view key,
                           std::string_view value);
@@ -21,7 +21,7 @@ std::string IniWriteValue(std::string_view content, std::string_view section, st
 // An integer as a settings value is read: "0x"/"0X" + hex when at least three characters,
 // otherwise an optionally signed decimal, or hex after "$". Values that need more than 32 bits
 // and anything else give nothing. Hex may use all 32 bits ("$FFFFFFFF" is -1).
-std::optional<std::int32_t> ParseProfileInt(std::string_view text);
+[[nodiscard]] std::optional<std::int32_t> ParseProfileInt(std::string_view text);
 
 // A settings write the file system refused; the message names the file.
 class IniWriteError : public std::runtime_error {
@@ -34,7 +34,7 @@ class IniWriteError : public std::runtime_error {
 };
 
 // File level, key by key, nothing cached. A missing or unreadable file reads as empty.
-std::optional<std::string> IniReadFileValue(const std::string& path, std::string_view section,
+[[nodiscard]] std::optional<std::string> IniReadFileValue(const std::string& path, std::string_view section,
                                             std::string_view key);
 // Writes a new file beside the old one and puts it in place, so the user's file is either
 // the old one or the new one, never a half-written one. Throws IniWriteError.

@@ -38,7 +38,7 @@ for caption in "GLUE" "GLUE (FSAA)"; do
   log=$WT_ARTIFACTS/glue.log; rm -f "$log"
   wine "$fixtures/testwindow.exe" "$caption" "$log" &
   glue=$!
-  for _ in $(seq 100); do grep -q hwnd "$log" 2> /dev/null && break; sleep 0.1; done
+  for _ in $(seq 300); do grep -q hwnd "$log" 2> /dev/null && break; sleep 0.1; done
   grep -q hwnd "$log" || fail "the \"$caption\" window did not open"
   expect_quick_end "glue-show" /s
   expect_quick_end "glue-config"
