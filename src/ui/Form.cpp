@@ -327,7 +327,7 @@ Form* MainForm() { return App().mainForm; }
 void Run() {
   if (App().mainForm && !App().terminated) App().mainForm->Show();
   MSG msg;
-  while (!App().terminated && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {  // until Terminate's WM_QUIT
     if (IsFormDialogMessage(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
@@ -339,6 +339,7 @@ void ProcessMessages() {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       App().terminated = true;
+      PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop that runs us
       break;
     }
     if (IsFormDialogMessage(msg)) continue;
