@@ -19,6 +19,7 @@ resources=$(x86_64-w64-mingw32-windres -i "$scr" -O rc 2> /dev/null) || fail "no
 for kind in MAINICON VERSIONINFO RT_MANIFEST; do
   grep -q "$kind" <<< "$resources" || fail "no $kind resource"
 done
-grep -q 'Microsoft.Windows.Common-Controls' <<< "$resources$(strings "$scr")" || fail "manifest without common controls 6.0"
-grep -q 'asInvoker' <<< "$(strings "$scr")" || fail "manifest without asInvoker"
+# The manifest is stored as its UTF-8 text.
+grep -qa 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$scr" || fail "manifest without common controls 6.0"
+grep -qa 'level="asInvoker"' "$scr" || fail "manifest without asInvoker"
 echo "PASS"
