@@ -106,11 +106,12 @@ XM_AVX2 std::uint64_t MixRunAvx2(const std::int16_t* data, std::uint64_t positio
       const __m128i index = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(pos, oddWords));
       // Data[index] and Data[index + 1] in one 32-bit read.
       const __m256i pair = _mm256_cvtepu32_epi64(_mm_i32gather_epi32(pairs, index, 2));
-      const __m256i s0 = _mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16);
-      const __m256i s1 = _mm256_srai_epi32(pair, 16);
+      // s1 - s0 and 64 x s0 from the pair by multiply-adds of its two 16-bit halves.
+      const __m256i difference = _mm256_madd_epi16(pair, _mm256_set1_epi32(0x0001FFFF));
+      const __m256i scaled = _mm256_madd_epi16(pair, _mm256_set1_epi32(64));
       const __m256i fraction = _mm256_srli_epi32(pos, 1);
-      const __m256i slope = _mm256_srli_epi64(_mm256_mul_epi32(_mm256_sub_epi32(s1, s0), fraction), 25);
-      const __m256i value = _mm256_add_epi32(_mm256_slli_epi32(s0, 6), slope);
+      const __m256i slope = _mm256_srli_epi64(_mm256_mul_epi32(difference, fraction), 25);
+      const __m256i value = _mm256_add_epi32(scaled, slope);
       const __m256i cl = Contribution(value, volL);
       __m256i both;
       if constexpr (Mono)
@@ -160,8 +161,9 @@ XM_AVX512 inline void Group512(const std::int16_t* data, std::uint64_t first, st
     const std::int32_t high = static_cast<std::int32_t>((Backward ? first : last) >> 32);
     const __mmask32 span = static_cast<__mmask32>((std::uint64_t(4) << (high - low)) - 1);
     const __m512i values = _mm512_maskz_loadu_epi16(span, data + low);
-    const __m512i k = _mm512_sub_epi32(_mm512_srli_epi64(pos, 32), _mm512_set1_epi32(low));
-    const __m512i words = _mm512_add_epi32(_mm512_add_epi32(k, _mm512_slli_epi32(k, 16)), _mm512_set1_epi32(0x10000));
+    // Word indexes k and k + 1 for k = index - low: (index - low) x 0x10001 + 0x10000.
+    const __m512i words = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi64(pos, 32), _mm512_set1_epi32(0x10001)),
+                                           _mm512_set1_epi32(static_cast<int>(0x10000u - 0x10001u * static_cast<std::uint32_t>(low))));
     pair = _mm512_permutexvar_epi16(words, values);
   } else {
     // Data[index] and Data[index + 1] in one 32-bit read per frame.
@@ -169,11 +171,12 @@ XM_AVX512 inline void Group512(const std::int16_t* data, std::uint64_t first, st
                                                              static_cast<__mmask8>((1u << lanes) - 1),
                                                              _mm512_srai_epi64(pos, 32), data, 2));
   }
-  const __m512i s0 = _mm512_srai_epi32(_mm512_slli_epi32(pair, 16), 16);
-  const __m512i s1 = _mm512_srai_epi32(pair, 16);
+  // s1 - s0 and 64 x s0 from the pair by multiply-adds of its two 16-bit halves.
+  const __m512i difference = _mm512_madd_epi16(pair, _mm512_set1_epi32(0x0001FFFF));
+  const __m512i scaled = _mm512_madd_epi16(pair, _mm512_set1_epi32(64));
   const __m512i fraction = _mm512_srli_epi32(pos, 1);
-  const __m512i slope = _mm512_srli_epi64(_mm512_mul_epi32(_mm512_sub_epi32(s1, s0), fraction), 25);
-  const __m512i value = _mm512_add_epi32(_mm512_slli_epi32(s0, 6), slope);
+  const __m512i slope = _mm512_srli_epi64(_mm512_mul_epi32(difference, fraction), 25);
+  const __m512i value = _mm512_add_epi32(scaled, slope);
   const __m512i cl = Contribution512(value, volL);
   __m512i both;
   if constexpr (Mono)
@@ -268,9 +271,17 @@ void EndVoice(XmVoice& v) {
 
 constexpr std::int64_t Whole(std::int64_t samples) { return samples * (std::int64_t(1) << 32); }
 
-}  // namespace
+// The position after `frames` steps, with 64-bit wrap-around as the per-frame additions.
+inline std::int64_t Travel(std::int64_t position, std::uint64_t step, std::int32_t frames, bool backward) {
+  const std::uint64_t travel = step * static_cast<std::uint64_t>(frames);
+  return static_cast<std::int64_t>(backward ? static_cast<std::uint64_t>(position) - travel
+                                            : static_cast<std::uint64_t>(position) + travel);
+}
 
-void XmMixVoice(XmVoice& v, std::int32_t* out, std::int32_t frames) {
+// The segment loop. Silent: volumes and targets are 0 and no ramp runs, so every segment
+// leaves the ramp as it finds it and adds nothing; only the position moves.
+template <bool Silent>
+void MixSegments(XmVoice& v, std::int32_t* out, std::int32_t frames) {
   const XmSample& sample = *v.Sample;
   const std::int64_t loopStart = sample.LoopStart;
   const std::int64_t loopLength = sample.LoopLength;
@@ -329,45 +340,56 @@ void XmMixVoice(XmVoice& v, std::int32_t* out, std::int32_t frames) {
                                  ? static_cast<std::int32_t>(count)
                                  : remaining;
       bool atBoundary = count <= static_cast<std::uint64_t>(remaining);
-      // 6. Volume ramp.
-      StartRampIfNeeded(v);
-      const bool ramping = v.RampCount != 0;
-      bool shortened = false;
-      if (ramping && v.RampCount < segment) {
-        segment = v.RampCount;
-        atBoundary = false;
-        shortened = true;
-      }
-      // 7. Mix.
-      std::int32_t* frameOut = out + 2 * done;
-      std::uint64_t pos = static_cast<std::uint64_t>(position);
-      if (ramping) {
-        pos = backward ? MixRun<true, true>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
-                                            v.CurrentRight, v.RampLeftDelta, v.RampRightDelta)
-                       : MixRun<false, true>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
-                                             v.CurrentRight, v.RampLeftDelta, v.RampRightDelta);
-      } else if (v.CurrentLeft == 0 && v.CurrentRight == 0) {
-        // Silent: every contribution would be 0, so only the position moves.
-        const std::uint64_t travel = step * static_cast<std::uint64_t>(segment);
-        pos = backward ? pos - travel : pos + travel;
+      if constexpr (Silent) {
+        // What the ramp start does to a silent voice.
+        v.LastTargetRight = 0;
+        v.LastTargetLeft = 0;
+        v.RampRightDelta = 0;
+        v.RampLeftDelta = 0;
+        position = Travel(position, step, segment, backward);
+        done += segment;
+        if (!atBoundary) break;
       } else {
-        pos = backward ? MixRun<true, false>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
+        // 6. Volume ramp.
+        StartRampIfNeeded(v);
+        const bool ramping = v.RampCount != 0;
+        bool shortened = false;
+        if (ramping && v.RampCount < segment) {
+          segment = v.RampCount;
+          atBoundary = false;
+          shortened = true;
+        }
+        // 7. Mix.
+        std::int32_t* frameOut = out + 2 * done;
+        const std::uint64_t pos = static_cast<std::uint64_t>(position);
+        if (ramping) {
+          position = static_cast<std::int64_t>(
+              backward ? MixRun<true, true>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft, v.CurrentRight,
+                                            v.RampLeftDelta, v.RampRightDelta)
+                       : MixRun<false, true>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
+                                             v.CurrentRight, v.RampLeftDelta, v.RampRightDelta));
+        } else if (v.CurrentLeft == 0 && v.CurrentRight == 0) {
+          // Silent: every contribution would be 0, so only the position moves.
+          position = Travel(position, step, segment, backward);
+        } else {
+          position = static_cast<std::int64_t>(
+              backward ? MixRun<true, false>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
                                              v.CurrentRight, 0, 0)
                        : MixRun<false, false>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
-                                              v.CurrentRight, 0, 0);
-      }
-      position = static_cast<std::int64_t>(pos);
-      done += segment;
-      // 8. After the segment.
-      if (ramping) {
-        v.RampCount = static_cast<std::uint16_t>(v.RampCount - segment);
-        if (v.RampCount == 0) {
-          v.RampLeftDelta = 0;
-          v.RampRightDelta = 0;
+                                              v.CurrentRight, 0, 0));
         }
+        done += segment;
+        // 8. After the segment.
+        if (ramping) {
+          v.RampCount = static_cast<std::uint16_t>(v.RampCount - segment);
+          if (v.RampCount == 0) {
+            v.RampLeftDelta = 0;
+            v.RampRightDelta = 0;
+          }
+        }
+        if (shortened) continue;
+        if (!atBoundary) break;
       }
-      if (shortened) continue;
-      if (!atBoundary) break;
     }
 
     // 9. At the boundary.
@@ -398,7 +420,7 @@ void XmMixVoice(XmVoice& v, std::int32_t* out, std::int32_t frames) {
       std::int64_t unfolded = backward ? start - position : position - start;
       if (backward && unfolded < 0) unfolded = 0;
       if (!backward && unfolded < span) unfolded = span;
-      const std::int64_t phase = unfolded % (2 * span);
+      const std::int64_t phase = unfolded < 2 * span ? unfolded : unfolded % (2 * span);
       position = phase < span ? start + phase : start + 2 * span - phase;
       backward = phase < span ? 0 : 1;
     } else {
@@ -409,6 +431,16 @@ void XmMixVoice(XmVoice& v, std::int32_t* out, std::int32_t frames) {
   v.Position = static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> 32);
   v.PositionFrac = static_cast<std::uint32_t>(position);
   v.Backward = backward;
+}
+
+}  // namespace
+
+void XmMixVoice(XmVoice& v, std::int32_t* out, std::int32_t frames) {
+  // The scalar kernel keeps to the one general loop, the reference for the shortcut.
+  if (Current != XmKernel::Scalar && v.CurrentLeft == 0 && v.CurrentRight == 0 && v.TargetLeft == 0 && v.TargetRight == 0 && v.RampCount == 0)
+    MixSegments<true>(v, out, frames);
+  else
+    MixSegments<false>(v, out, frames);
 }
 
 XmKernel XmBestKernel() { return Best; }

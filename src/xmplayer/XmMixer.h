@@ -18,7 +18,8 @@ void XmMixVoice(XmVoice& voice, std::int32_t* out, std::int32_t frames);
 
 // The per-frame loops of the mixer and the 16-bit conversion come in vector forms that give
 // the scalar loops' results bit for bit; the scalar loops are the reference and the fallback
-// for CPUs without the instructions. Ordered: each kernel needs the ones before it.
+// for CPUs without the instructions. The vector kernels also move silent voices by a lighter
+// segment loop. Ordered: each kernel needs the ones before it.
 enum class XmKernel : std::uint8_t { Scalar, Avx2, Avx512 };
 // The fastest kernel this CPU runs.
 XmKernel XmBestKernel();
