@@ -300,6 +300,7 @@ void MixSegments(XmVoice& v, std::int32_t* out, std::int32_t frames) {
   std::int64_t position = Whole(static_cast<std::int32_t>(v.Position)) + v.PositionFrac;
   std::uint8_t backward = v.Backward;
   std::int32_t done = 0;
+  std::uint64_t lastCount = 0;
 
   while (done < frames) {
     const std::int32_t remaining = frames - done;
@@ -321,11 +322,27 @@ void MixSegments(XmVoice& v, std::int32_t* out, std::int32_t frames) {
     const std::uint64_t distance32 = static_cast<std::uint64_t>(distance) >> 5;
     std::uint64_t runTravel;
     std::uint64_t count;
-    if (!__builtin_mul_overflow(step32, static_cast<std::uint64_t>(remaining), &runTravel) &&
-        runTravel < distance32) {
+    const bool huge = __builtin_mul_overflow(step32, static_cast<std::uint64_t>(remaining), &runTravel);
+    if (!huge && runTravel < distance32) {
       count = static_cast<std::uint64_t>(remaining) + 1;
     } else {
-      count = (distance32 + step32 - 1) / step32;
+      // Within the run. A silent voice's segments are nothing but this count, loop after
+      // loop, where it repeats or moves by one: the last one and its neighbours are tried
+      // before dividing. c is the count when (c - 1) x step < distance <= c x step, and for
+      // c up to `remaining` neither product overflows.
+      const auto isCount = [&](std::uint64_t c) {
+        return c - 1 < static_cast<std::uint64_t>(remaining) && c * step32 >= distance32 &&
+               (c - 1) * step32 < distance32;
+      };
+      if (Silent && !huge && isCount(lastCount))
+        count = lastCount;
+      else if (Silent && !huge && isCount(lastCount + 1))
+        count = lastCount + 1;
+      else if (Silent && !huge && isCount(lastCount - 1))
+        count = lastCount - 1;
+      else
+        count = (distance32 + step32 - 1) / step32;
+      lastCount = count;
       // Backwards onto a loop that starts at sample 0 the shifted count can run one frame
       // past the start, which would read before the sample; there the exact count is used.
       if (backward && loopStart == 0) {
