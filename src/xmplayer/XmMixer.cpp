@@ -6,7 +6,7 @@
 #include <immintrin.h>
 #define XM_X86 1
 #define XM_AVX2 __attribute__((target("avx2")))
-#define XM_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+#define XM_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512dq,avx512vl")))
 #endif
 
 namespace {
@@ -15,7 +15,7 @@ XmKernel DetectKernel() {
 #ifdef XM_X86
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-      __builtin_cpu_supports("avx512vl"))
+      __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
     return XmKernel::Avx512;
   if (__builtin_cpu_supports("avx2")) return XmKernel::Avx2;
 #endif
@@ -193,15 +193,16 @@ XM_AVX512 std::uint64_t MixRunAvx512(const std::int16_t* data, std::uint64_t pos
                                      std::int32_t* out, std::int32_t frames, std::int32_t& left,
                                      std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
   const std::uint64_t s = Backward ? 0 - step : step;
-  long long p[8], l[8], r[8];
-  for (int k = 0; k < 8; ++k) {
-    p[k] = static_cast<long long>(position + k * s);
-    l[k] = Wrap(left, k * std::int64_t(leftDelta));
-    r[k] = Wrap(right, k * std::int64_t(rightDelta));
+  // Frame k of a group in lane k: position + k x s, and volume + k x delta in the low half.
+  const __m512i lane = _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7);
+  __m512i pos = _mm512_add_epi64(_mm512_set1_epi64(static_cast<long long>(position)),
+                                 _mm512_mullo_epi64(lane, _mm512_set1_epi64(static_cast<long long>(s))));
+  __m512i volL = _mm512_set1_epi32(left);
+  __m512i volR = _mm512_set1_epi32(right);
+  if constexpr (Ramp) {
+    volL = _mm512_add_epi32(volL, _mm512_mullo_epi32(lane, _mm512_set1_epi32(leftDelta)));
+    volR = _mm512_add_epi32(volR, _mm512_mullo_epi32(lane, _mm512_set1_epi32(rightDelta)));
   }
-  __m512i pos = _mm512_loadu_si512(p);
-  __m512i volL = _mm512_loadu_si512(l);
-  __m512i volR = _mm512_loadu_si512(r);
   const __m512i advance = _mm512_set1_epi64(static_cast<long long>(8 * s));
   const __m512i stepL = _mm512_set1_epi32(Wrap(0, 8 * std::int64_t(leftDelta)));
   const __m512i stepR = _mm512_set1_epi32(Wrap(0, 8 * std::int64_t(rightDelta)));
