@@ -161,10 +161,12 @@ XM_AVX512 inline void Group512(const std::int16_t* data, std::uint64_t first, st
     const std::int32_t high = static_cast<std::int32_t>((Backward ? first : last) >> 32);
     const __mmask32 span = static_cast<__mmask32>((std::uint64_t(4) << (high - low)) - 1);
     const __m512i values = _mm512_maskz_loadu_epi16(span, data + low);
-    // Word indexes k and k + 1 for k = index - low: (index - low) x 0x10001 + 0x10000.
-    const __m512i words = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi64(pos, 32), _mm512_set1_epi32(0x10001)),
-                                           _mm512_set1_epi32(static_cast<int>(0x10000u - 0x10001u * static_cast<std::uint32_t>(low))));
-    pair = _mm512_permutexvar_epi16(words, values);
+    // Word indexes k and k + 1 for k = index - low: the index's low word copied into both
+    // and offset; the permute reads only their low 5 bits.
+    const __m512i copies = _mm512_shuffle_epi8(pos, _mm512_set4_epi32(-1, 0x0D0C0D0C, -1, 0x05040504));
+    const std::uint32_t k0 = 0u - static_cast<std::uint32_t>(low);
+    const std::uint32_t offset = ((k0 + 1) << 16) | (k0 & 0xFFFF);
+    pair = _mm512_permutexvar_epi16(_mm512_add_epi16(copies, _mm512_set1_epi32(static_cast<int>(offset))), values);
   } else {
     // Data[index] and Data[index + 1] in one 32-bit read per frame.
     pair = _mm512_cvtepu32_epi64(_mm512_mask_i64gather_epi32(_mm256_setzero_si256(),
@@ -455,7 +457,9 @@ void MixSegments(XmVoice& v, std::int32_t* out, std::int32_t frames) {
 
 void XmMixVoice(XmVoice& v, std::int32_t* out, std::int32_t frames) {
   // The scalar kernel keeps to the one general loop, the reference for the shortcut.
-  if (Current != XmKernel::Scalar && v.CurrentLeft == 0 && v.CurrentRight == 0 && v.TargetLeft == 0 && v.TargetRight == 0 && v.RampCount == 0)
+  const bool silent =
+      v.CurrentLeft == 0 && v.CurrentRight == 0 && v.TargetLeft == 0 && v.TargetRight == 0 && v.RampCount == 0;
+  if (silent && Current != XmKernel::Scalar)
     MixSegments<true>(v, out, frames);
   else
     MixSegments<false>(v, out, frames);

@@ -199,7 +199,8 @@ Render RenderWith(const std::vector<std::uint8_t>& bytes, XmKernel kernel, std::
   if (!XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) return r;
   player->MasterVolume = volume;
   for (int block = 0; block < 12 * 48000 / XmBlockFrames && XmRenderBlock(*player); ++block) {
-    const std::int16_t* out = player->OutputBuffer + ((player->WriteIndex + XmBlocks - 1) % XmBlocks) * 2 * XmBlockFrames;
+    const std::int16_t* out =
+        player->OutputBuffer + ((player->WriteIndex + XmBlocks - 1) % XmBlocks) * 2 * XmBlockFrames;
     r.output.insert(r.output.end(), out, out + 2 * XmBlockFrames);
     r.mix.insert(r.mix.end(), player->MixBuffer, player->MixBuffer + 2 * XmBlockFrames);
     r.levels.push_back(player->Stats.StatsRing[player->WriteIndex].RingLevels);
