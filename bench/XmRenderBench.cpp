@@ -1,6 +1,6 @@
 // Render throughput of the shared songs (frames per second and times real time), and the
-// mixer alone for 1, 8 and 32 looping voices; each with every kernel this CPU runs (the
-// last argument: 0 scalar, 1 AVX2, 2 AVX-512).
+// mixer alone for 1, 8 and 32 looping voices, and the 16-bit conversion of a block; each
+// with every kernel this CPU runs (the last argument: 0 scalar, 1 AVX2, 2 AVX-512).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -83,6 +83,24 @@ void MixVoices(benchmark::State& state) {
       benchmark::Counter(double(state.iterations()) * XmBlockFrames * count, benchmark::Counter::kIsRate);
 }
 BENCHMARK(MixVoices)->ArgsProduct({{1, 8, 32}, {0, 1, 2}});
+
+// The 16-bit conversion of one block of varied accumulators.
+void ConvertBlock(benchmark::State& state) {
+  if (!UseKernel(state, 0)) return;
+  std::vector<std::int32_t> mix(2 * XmBlockFrames);
+  std::uint32_t seed = 1;
+  for (std::int32_t& m : mix) m = static_cast<std::int32_t>(seed = seed * 1664525u + 1013904223u) >> 4;
+  std::vector<std::int16_t> out(2 * XmBlockFrames);
+  for (auto _ : state) {
+    std::uint32_t left = 0, right = 0;
+    XmConvertBlock(mix.data(), out.data(), 32768, left, right);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(left + right);
+  }
+  state.counters["samples/s"] =
+      benchmark::Counter(double(state.iterations()) * 2 * XmBlockFrames, benchmark::Counter::kIsRate);
+}
+BENCHMARK(ConvertBlock)->DenseRange(0, 1);
 
 const bool registered = [] {
   const std::filesystem::path songs = std::filesystem::path(KESTRUNE_SHARED_DIR) / "xm" / "songs";
