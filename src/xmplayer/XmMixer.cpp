@@ -26,7 +26,7 @@ const XmKernel Best = DetectKernel();
 XmKernel Current = Best;
 
 // Adds one frame's contribution: about sample x volume / 2 with the volume on the x128 scale,
-// rounded as the documented shifts do. 32-bit wrap-around, no saturation.
+// rounded by the shifts below. 32-bit wrap-around, no saturation.
 inline void Accumulate(std::int32_t& accumulator, std::int64_t interpolated, std::int32_t volume) {
   const std::int64_t p = interpolated * volume;
   const std::int64_t contribution = ((p >> 6) - (p >> 63)) >> 1;
