@@ -40,6 +40,7 @@ std::string ReadListItem(WindowSystem& windows, WindowHandle list, std::int32_t 
 std::vector<std::string> ReadListBox(WindowSystem& windows, WindowHandle list) {
   std::vector<std::string> items;
   std::intptr_t count = windows.Send(list, LbGetCount, 0, 0);
+  if (count > MaxListItems) count = MaxListItems;
   for (std::intptr_t i = 0; i < count; ++i)
     items.push_back(ReadListItem(windows, list, static_cast<std::int32_t>(i)));
   return items;

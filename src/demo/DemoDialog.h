@@ -14,6 +14,9 @@ enum TLookupKind : std::uint8_t {
 };
 
 inline constexpr std::int32_t LookupTries = 200;
+// No demo lists this many entries; a window that claims more is read only this far, so a
+// bogus count can neither stall the program nor exhaust its memory.
+inline constexpr std::intptr_t MaxListItems = 65536;
 inline constexpr std::uint16_t ResolutionListId = 1005;
 inline constexpr std::uint16_t FormatListId = 1006;
 inline constexpr const char* DialogCaption = "GLUE";

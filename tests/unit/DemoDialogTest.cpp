@@ -113,4 +113,16 @@ TEST(DemoDialogTest, ListItemsAreReadInOrderByteForByte) {
   EXPECT_TRUE(ReadListBox(fake, demo.formats).empty());
 }
 
+TEST(DemoDialogTest, ABogusItemCountIsReadOnlyAsFarAsTheBound) {
+  FakeWindows fake;
+  FakeDialog demo(fake);
+  FakeWindow& list = fake.At(demo.formats);
+  list.items = {"4:3", "16:9"};
+  list.claimedCount = 2147483647;
+  const std::vector<std::string> items = ReadListBox(fake, demo.formats);
+  ASSERT_EQ(items.size(), static_cast<std::size_t>(MaxListItems));
+  EXPECT_EQ(items[1], "16:9");
+  EXPECT_EQ(items.back(), "");
+}
+
 }  // namespace

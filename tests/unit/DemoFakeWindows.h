@@ -15,6 +15,7 @@ struct FakeWindow {
   std::vector<std::string> items;       // list boxes
   std::vector<std::intptr_t> lengths;   // per item: what LB_GETTEXTLEN answers (default: size)
   bool checked = false;                 // check boxes: a click toggles
+  std::intptr_t claimedCount = -1;      // what LB_GETCOUNT answers when not -1 (default: size)
   int findableAfter = 0;                // searches (of any kind) before it can be found
   bool gone = false;
 };
@@ -66,7 +67,8 @@ public:
     if (h == 0 || At(h).gone) return 0;
     FakeWindow& w = At(h);
     if (message == BmClick) w.checked = !w.checked;
-    if (message == LbGetCount) result = static_cast<std::intptr_t>(w.items.size());
+    if (message == LbGetCount)
+      result = w.claimedCount >= 0 ? w.claimedCount : static_cast<std::intptr_t>(w.items.size());
     if (message == LbGetTextLen) {
       if (index < 0 || index >= static_cast<std::intptr_t>(w.items.size())) result = -1;
       else if (index < static_cast<std::intptr_t>(w.lengths.size())) result = w.lengths[index];
