@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -35,11 +34,13 @@ std::string ChangeFileExt(const std::string& path, const std::string& extension)
 }
 
 std::int64_t FileSizeOf(const std::string& path) {
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  // Opened for reading and writing, so a read-only or locked file counts as absent. A file too
+  // large for ftell gives -1 and so 0: it is neither track.
+  std::FILE* file = std::fopen(path.c_str(), "r+b");
   if (!file) return 0;
-  file.seekg(0, std::ios::end);
-  std::streamoff size = file.tellg();
-  return file && size > 0 ? static_cast<std::int64_t>(size) : 0;
+  long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+  std::fclose(file);
+  return size > 0 ? static_cast<std::int64_t>(size) : 0;
 }
 
 void ResourceToFile(const ResourceReader& resources, const std::string& name, int type,
