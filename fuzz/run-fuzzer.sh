@@ -7,6 +7,6 @@ fuzzer=$1 seeds=$2 work=$3 seconds=$4
 shift 4
 rm -rf "$work"
 mkdir -p "$work/corpus" "$work/crashes"
-find "$seeds" -type f -name '*.xm' -size -128k -exec cp {} "$work/corpus/" \;
+find "$seeds" -type f -size -128k -exec cp {} "$work/corpus/" \;
 exec "$fuzzer" -max_total_time="$seconds" -max_len=131072 -rss_limit_mb=4096 -timeout=20 \
   -artifact_prefix="$work/crashes/" -print_final_stats=1 "$@" "$work/corpus"

@@ -154,7 +154,7 @@ std::string IniWriteValue(std::string_view content, std::string_view section, st
     if (!Trim(content.substr(lines[i].begin, lines[i].end - lines[i].begin)).empty()) last = i;
   std::size_t at = lines[last].next;
   result = content.substr(0, at);
-  if (lines[last].end == at) result += "\r\n";  // that line had no line ending
+  if (content[at - 1] != '\n') result += "\r\n";  // that line had no line ending (a lone CR is none)
   result += entry + "\r\n";
   result += content.substr(at);
   return result;

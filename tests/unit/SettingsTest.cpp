@@ -116,6 +116,9 @@ TEST_F(SettingsFile, EverythingElseInAnExistingFileStaysByteForByte) {
       {"section at the end without a line end",
        "[Config]\r\nFSAA=1",
        "[Config]\r\nFSAA=0\r\nScreenResolutionItem=2\r\nScreenFormatItem=1\r\nSound=0\r\n"},
+      {"section ending in a lone CR: new keys start a line of their own",
+       "[Config]\r\n;note\r",
+       "[Config]\r\n;note\r\r\nScreenResolutionItem=2\r\nScreenFormatItem=1\r\nFSAA=0\r\nSound=0\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
