@@ -229,13 +229,17 @@ XM_AVX512 std::uint64_t MixRunAvx512(const std::int16_t* data, std::uint64_t pos
 }
 #endif
 
-template <bool Backward, bool Ramp>
-std::uint64_t MixRun(const std::int16_t* data, std::uint64_t position, std::uint64_t step, std::int32_t* out,
-                     std::int32_t frames, std::int32_t& left, std::int32_t& right, std::int32_t leftDelta,
-                     std::int32_t rightDelta) {
+#define XM_INLINE inline __attribute__((always_inline))
+
+// One run of frames by kernel K; every decision here is once per run. Built into each
+// kernel's own segment loop, so the vector loops are inlined there.
+template <XmKernel K, bool Backward, bool Ramp>
+XM_INLINE std::uint64_t MixRun(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
+                               std::int32_t* out, std::int32_t frames, std::int32_t& left, std::int32_t& right,
+                               std::int32_t leftDelta, std::int32_t rightDelta) {
 #ifdef XM_X86
   const bool mono = left == right && leftDelta == rightDelta;
-  if (Current == XmKernel::Avx512) {
+  if constexpr (K == XmKernel::Avx512) {
     if (step < XmNearStep)
       return mono ? MixRunAvx512<Backward, Ramp, true, true>(data, position, step, out, frames, left, right,
                                                               leftDelta, rightDelta)
@@ -246,7 +250,7 @@ std::uint64_t MixRun(const std::int16_t* data, std::uint64_t position, std::uint
                 : MixRunAvx512<Backward, Ramp, false, false>(data, position, step, out, frames, left, right,
                                                               leftDelta, rightDelta);
   }
-  if (Current == XmKernel::Avx2)
+  if constexpr (K == XmKernel::Avx2)
     return mono ? MixRunAvx2<Backward, Ramp, true>(data, position, step, out, frames, left, right, leftDelta,
                                                     rightDelta)
                 : MixRunAvx2<Backward, Ramp, false>(data, position, step, out, frames, left, right, leftDelta,
@@ -283,8 +287,8 @@ inline std::int64_t Travel(std::int64_t position, std::uint64_t step, std::int32
 
 // The segment loop. Silent: volumes and targets are 0 and no ramp runs, so every segment
 // leaves the ramp as it finds it and adds nothing; only the position moves.
-template <bool Silent>
-void MixSegments(XmVoice& v, std::int32_t* out, std::int32_t frames) {
+template <XmKernel K, bool Silent>
+XM_INLINE void MixSegments(XmVoice& v, std::int32_t* out, std::int32_t frames) {
   const XmSample& sample = *v.Sample;
   const std::int64_t loopStart = sample.LoopStart;
   const std::int64_t loopLength = sample.LoopLength;
@@ -384,18 +388,18 @@ void MixSegments(XmVoice& v, std::int32_t* out, std::int32_t frames) {
         const std::uint64_t pos = static_cast<std::uint64_t>(position);
         if (ramping) {
           position = static_cast<std::int64_t>(
-              backward ? MixRun<true, true>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft, v.CurrentRight,
+              backward ? MixRun<K, true, true>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft, v.CurrentRight,
                                             v.RampLeftDelta, v.RampRightDelta)
-                       : MixRun<false, true>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
+                       : MixRun<K, false, true>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
                                              v.CurrentRight, v.RampLeftDelta, v.RampRightDelta));
         } else if (v.CurrentLeft == 0 && v.CurrentRight == 0) {
           // Silent: every contribution would be 0, so only the position moves.
           position = Travel(position, step, segment, backward);
         } else {
           position = static_cast<std::int64_t>(
-              backward ? MixRun<true, false>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
+              backward ? MixRun<K, true, false>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
                                              v.CurrentRight, 0, 0)
-                       : MixRun<false, false>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
+                       : MixRun<K, false, false>(sample.Data, pos, step, frameOut, segment, v.CurrentLeft,
                                               v.CurrentRight, 0, 0));
         }
         done += segment;
@@ -453,16 +457,39 @@ void MixSegments(XmVoice& v, std::int32_t* out, std::int32_t frames) {
   v.Backward = backward;
 }
 
+void MixSegmentsScalar(XmVoice& v, std::int32_t* out, std::int32_t frames) {
+  MixSegments<XmKernel::Scalar, false>(v, out, frames);
+}
+void MixSegmentsSilent(XmVoice& v, std::int32_t* out, std::int32_t frames) {
+  MixSegments<XmKernel::Scalar, true>(v, out, frames);
+}
+#ifdef XM_X86
+XM_AVX2 void MixSegmentsAvx2(XmVoice& v, std::int32_t* out, std::int32_t frames) {
+  MixSegments<XmKernel::Avx2, false>(v, out, frames);
+}
+XM_AVX512 void MixSegmentsAvx512(XmVoice& v, std::int32_t* out, std::int32_t frames) {
+  MixSegments<XmKernel::Avx512, false>(v, out, frames);
+}
+#endif
+
 }  // namespace
 
 void XmMixVoice(XmVoice& v, std::int32_t* out, std::int32_t frames) {
-  // The scalar kernel keeps to the one general loop, the reference for the shortcut.
-  const bool silent =
-      v.CurrentLeft == 0 && v.CurrentRight == 0 && v.TargetLeft == 0 && v.TargetRight == 0 && v.RampCount == 0;
-  if (silent && Current != XmKernel::Scalar)
-    MixSegments<true>(v, out, frames);
+  if (Current == XmKernel::Scalar) {
+    // The scalar kernel keeps to the one general loop, the reference for the shortcut.
+    MixSegmentsScalar(v, out, frames);
+    return;
+  }
+  if (v.CurrentLeft == 0 && v.CurrentRight == 0 && v.TargetLeft == 0 && v.TargetRight == 0 && v.RampCount == 0) {
+    MixSegmentsSilent(v, out, frames);
+    return;
+  }
+#ifdef XM_X86
+  if (Current == XmKernel::Avx512)
+    MixSegmentsAvx512(v, out, frames);
   else
-    MixSegments<false>(v, out, frames);
+    MixSegmentsAvx2(v, out, frames);
+#endif
 }
 
 XmKernel XmBestKernel() { return Best; }
