@@ -75,14 +75,19 @@ std::uint64_t MixRunScalar(const std::int16_t* data, std::uint64_t position, std
 // gives those the same as an arithmetic one, so no 64-bit arithmetic shift is needed.
 // Rounding of a contribution: ((p >> 6) - (p >> 63)) >> 1 equals floor((p + 64 [p < 0]) / 128).
 
+// How a run's volumes let the contribution be formed. Mono: equal volumes and deltas, one
+// product serves both sides. Whole: no ramp and both volumes multiples of 128, as they are
+// between ramps; a volume of 128 x m gives exactly interpolated x m, so no rounding is
+// needed and a 32-bit product gives the bits the accumulators keep.
+enum class Volumes : std::uint8_t { Stereo, Mono, Whole };
+
 XM_AVX2 inline __m256i Contribution(__m256i interpolated, __m256i volume) {
   const __m256i p = _mm256_mul_epi32(interpolated, volume);
   return _mm256_srli_epi64(_mm256_add_epi64(p, _mm256_slli_epi64(_mm256_srli_epi64(p, 63), 6)), 7);
 }
 
-// Four frames per iteration, the rest by the scalar loop. Mono: equal volumes and deltas,
-// one product serves both sides.
-template <bool Backward, bool Ramp, bool Mono>
+// Four frames per iteration, the rest by the scalar loop.
+template <bool Backward, bool Ramp, Volumes V>
 XM_AVX2 std::uint64_t MixRunAvx2(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                                  std::int32_t* out, std::int32_t frames, std::int32_t& left,
                                  std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
@@ -100,6 +105,9 @@ XM_AVX2 std::uint64_t MixRunAvx2(const std::int16_t* data, std::uint64_t positio
     const __m256i stepL = _mm256_set1_epi32(Wrap(0, 4 * std::int64_t(leftDelta)));
     const __m256i stepR = _mm256_set1_epi32(Wrap(0, 4 * std::int64_t(rightDelta)));
     const __m256i oddWords = _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7);
+    // Whole: the two sides' multipliers side by side in each 64-bit lane.
+    const __m256i multipliers = _mm256_set1_epi64x(static_cast<long long>(
+        (std::uint64_t(static_cast<std::uint32_t>(right >> 7)) << 32) | static_cast<std::uint32_t>(left >> 7)));
     const int* pairs = reinterpret_cast<const int*>(data);
     std::int32_t* o = out;
     for (std::int32_t g = 0; g < groups; ++g, o += 8) {
@@ -112,18 +120,20 @@ XM_AVX2 std::uint64_t MixRunAvx2(const std::int16_t* data, std::uint64_t positio
       const __m256i fraction = _mm256_srli_epi32(pos, 1);
       const __m256i slope = _mm256_srli_epi64(_mm256_mul_epi32(difference, fraction), 25);
       const __m256i value = _mm256_add_epi32(scaled, slope);
-      const __m256i cl = Contribution(value, volL);
       __m256i both;
-      if constexpr (Mono)
-        both = _mm256_shuffle_epi32(cl, 0xA0);
+      if constexpr (V == Volumes::Whole)
+        both = _mm256_mullo_epi32(_mm256_shuffle_epi32(value, 0xA0), multipliers);
+      else if constexpr (V == Volumes::Mono)
+        both = _mm256_shuffle_epi32(Contribution(value, volL), 0xA0);
       else
-        both = _mm256_blend_epi32(cl, _mm256_slli_epi64(Contribution(value, volR), 32), 0xAA);
+        both = _mm256_blend_epi32(Contribution(value, volL), _mm256_slli_epi64(Contribution(value, volR), 32),
+                                  0xAA);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
                           _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(o)), both));
       pos = _mm256_add_epi64(pos, advance);
       if constexpr (Ramp) {
         volL = _mm256_add_epi32(volL, stepL);
-        if constexpr (!Mono) volR = _mm256_add_epi32(volR, stepR);
+        if constexpr (V != Volumes::Mono) volR = _mm256_add_epi32(volR, stepR);
       }
     }
     const std::int32_t done = groups * 4;
@@ -149,7 +159,7 @@ XM_AVX512 inline __m512i Contribution512(__m512i interpolated, __m512i volume) {
 constexpr std::uint64_t XmNearStep = std::uint64_t(4) << 32;
 
 // Up to eight frames (`lanes`), frame k at `first` + k x s (s is the step, negated backward).
-template <bool Backward, bool Ramp, bool Mono, bool Near>
+template <bool Backward, bool Ramp, Volumes V, bool Near>
 XM_AVX512 inline void Group512(const std::int16_t* data, std::uint64_t first, std::uint64_t s, __m512i pos,
                                __m512i volL, __m512i volR, std::int32_t* out, int lanes) {
   __m512i pair;
@@ -179,18 +189,20 @@ XM_AVX512 inline void Group512(const std::int16_t* data, std::uint64_t first, st
   const __m512i fraction = _mm512_srli_epi32(pos, 1);
   const __m512i slope = _mm512_srli_epi64(_mm512_mul_epi32(difference, fraction), 25);
   const __m512i value = _mm512_add_epi32(scaled, slope);
-  const __m512i cl = Contribution512(value, volL);
   __m512i both;
-  if constexpr (Mono)
-    both = _mm512_shuffle_epi32(cl, _MM_PERM_CCAA);
+  if constexpr (V == Volumes::Whole)  // volL holds the multipliers
+    both = _mm512_mullo_epi32(_mm512_shuffle_epi32(value, _MM_PERM_CCAA), volL);
+  else if constexpr (V == Volumes::Mono)
+    both = _mm512_shuffle_epi32(Contribution512(value, volL), _MM_PERM_CCAA);
   else
-    both = _mm512_mask_blend_epi32(0xAAAA, cl, _mm512_slli_epi64(Contribution512(value, volR), 32));
+    both = _mm512_mask_blend_epi32(0xAAAA, Contribution512(value, volL),
+                                   _mm512_slli_epi64(Contribution512(value, volR), 32));
   const __mmask16 words = static_cast<__mmask16>((1u << (2 * lanes)) - 1);
   _mm512_mask_storeu_epi32(out, words, _mm512_add_epi32(_mm512_maskz_loadu_epi32(words, out), both));
 }
 
 // Eight frames per iteration, the rest as one masked group.
-template <bool Backward, bool Ramp, bool Mono, bool Near>
+template <bool Backward, bool Ramp, Volumes V, bool Near>
 XM_AVX512 std::uint64_t MixRunAvx512(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                                      std::int32_t* out, std::int32_t frames, std::int32_t& left,
                                      std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
@@ -201,6 +213,9 @@ XM_AVX512 std::uint64_t MixRunAvx512(const std::int16_t* data, std::uint64_t pos
                                  _mm512_mullo_epi64(lane, _mm512_set1_epi64(static_cast<long long>(s))));
   __m512i volL = _mm512_set1_epi32(left);
   __m512i volR = _mm512_set1_epi32(right);
+  if constexpr (V == Volumes::Whole)
+    volL = _mm512_set1_epi64(static_cast<long long>((std::uint64_t(static_cast<std::uint32_t>(right >> 7)) << 32) |
+                                                    static_cast<std::uint32_t>(left >> 7)));
   if constexpr (Ramp) {
     volL = _mm512_add_epi32(volL, _mm512_mullo_epi32(lane, _mm512_set1_epi32(leftDelta)));
     volR = _mm512_add_epi32(volR, _mm512_mullo_epi32(lane, _mm512_set1_epi32(rightDelta)));
@@ -212,15 +227,15 @@ XM_AVX512 std::uint64_t MixRunAvx512(const std::int16_t* data, std::uint64_t pos
   std::int32_t* o = out;
   const std::int32_t groups = frames >> 3;
   for (std::int32_t g = 0; g < groups; ++g, o += 16) {
-    Group512<Backward, Ramp, Mono, Near>(data, first, s, pos, volL, volR, o, 8);
+    Group512<Backward, Ramp, V, Near>(data, first, s, pos, volL, volR, o, 8);
     first += 8 * s;
     pos = _mm512_add_epi64(pos, advance);
     if constexpr (Ramp) {
       volL = _mm512_add_epi32(volL, stepL);
-      if constexpr (!Mono) volR = _mm512_add_epi32(volR, stepR);
+      if constexpr (V != Volumes::Mono) volR = _mm512_add_epi32(volR, stepR);
     }
   }
-  if ((frames & 7) != 0) Group512<Backward, Ramp, Mono, Near>(data, first, s, pos, volL, volR, o, frames & 7);
+  if ((frames & 7) != 0) Group512<Backward, Ramp, V, Near>(data, first, s, pos, volL, volR, o, frames & 7);
   if constexpr (Ramp) {
     left = Wrap(left, std::int64_t(frames) * leftDelta);
     right = Wrap(right, std::int64_t(frames) * rightDelta);
@@ -233,28 +248,38 @@ XM_AVX512 std::uint64_t MixRunAvx512(const std::int16_t* data, std::uint64_t pos
 
 // One run of frames by kernel K; every decision here is once per run. Built into each
 // kernel's own segment loop, so the vector loops are inlined there.
+#ifdef XM_X86
+// The vector run of kernel K for volumes of shape V.
+template <XmKernel K, bool Backward, bool Ramp, Volumes V>
+XM_INLINE std::uint64_t MixRunVector(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
+                                     std::int32_t* out, std::int32_t frames, std::int32_t& left,
+                                     std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
+  if constexpr (K == XmKernel::Avx512) {
+    if (step < XmNearStep)
+      return MixRunAvx512<Backward, Ramp, V, true>(data, position, step, out, frames, left, right, leftDelta,
+                                                   rightDelta);
+    return MixRunAvx512<Backward, Ramp, V, false>(data, position, step, out, frames, left, right, leftDelta,
+                                                  rightDelta);
+  }
+  return MixRunAvx2<Backward, Ramp, V>(data, position, step, out, frames, left, right, leftDelta, rightDelta);
+}
+#endif
+
 template <XmKernel K, bool Backward, bool Ramp>
 XM_INLINE std::uint64_t MixRun(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                                std::int32_t* out, std::int32_t frames, std::int32_t& left, std::int32_t& right,
                                std::int32_t leftDelta, std::int32_t rightDelta) {
 #ifdef XM_X86
-  const bool mono = left == right && leftDelta == rightDelta;
-  if constexpr (K == XmKernel::Avx512) {
-    if (step < XmNearStep)
-      return mono ? MixRunAvx512<Backward, Ramp, true, true>(data, position, step, out, frames, left, right,
-                                                              leftDelta, rightDelta)
-                  : MixRunAvx512<Backward, Ramp, false, true>(data, position, step, out, frames, left, right,
-                                                               leftDelta, rightDelta);
-    return mono ? MixRunAvx512<Backward, Ramp, true, false>(data, position, step, out, frames, left, right,
-                                                             leftDelta, rightDelta)
-                : MixRunAvx512<Backward, Ramp, false, false>(data, position, step, out, frames, left, right,
+  if constexpr (K != XmKernel::Scalar) {
+    if (!Ramp && ((left | right) & 127) == 0)
+      return MixRunVector<K, Backward, Ramp, Volumes::Whole>(data, position, step, out, frames, left, right,
                                                               leftDelta, rightDelta);
+    if (left == right && leftDelta == rightDelta)
+      return MixRunVector<K, Backward, Ramp, Volumes::Mono>(data, position, step, out, frames, left, right,
+                                                             leftDelta, rightDelta);
+    return MixRunVector<K, Backward, Ramp, Volumes::Stereo>(data, position, step, out, frames, left, right,
+                                                             leftDelta, rightDelta);
   }
-  if constexpr (K == XmKernel::Avx2)
-    return mono ? MixRunAvx2<Backward, Ramp, true>(data, position, step, out, frames, left, right, leftDelta,
-                                                    rightDelta)
-                : MixRunAvx2<Backward, Ramp, false>(data, position, step, out, frames, left, right, leftDelta,
-                                                     rightDelta);
 #endif
   return MixRunScalar<Backward, Ramp>(data, position, step, out, frames, left, right, leftDelta, rightDelta);
 }
