@@ -68,18 +68,18 @@ std::uint64_t MixRunScalar(const std::int16_t* data, std::uint64_t position, std
   return position;
 }
 
+// How a run's volumes let the contribution be formed. Mono: equal volumes and deltas, one
+// product serves both sides. Whole: no ramp and both volumes multiples of 128, as they are
+// between ramps; a volume of 128 x m gives exactly interpolated x m, so no rounding is
+// needed and a 32-bit product gives the bits the accumulators keep.
+enum class Volumes : std::uint8_t { Stereo, Mono, Whole };
+
 #ifdef XM_X86
 // The vector loops keep frame k of a group in 64-bit lane k: position as 32.32, and in the
 // low 32 bits the sample pair, the interpolated value and the volume. Only the low 32 bits
 // of each product's shifted value reach the wrap-around accumulators, and a logical shift
 // gives those the same as an arithmetic one, so no 64-bit arithmetic shift is needed.
 // Rounding of a contribution: ((p >> 6) - (p >> 63)) >> 1 equals floor((p + 64 [p < 0]) / 128).
-
-// How a run's volumes let the contribution be formed. Mono: equal volumes and deltas, one
-// product serves both sides. Whole: no ramp and both volumes multiples of 128, as they are
-// between ramps; a volume of 128 x m gives exactly interpolated x m, so no rounding is
-// needed and a 32-bit product gives the bits the accumulators keep.
-enum class Volumes : std::uint8_t { Stereo, Mono, Whole };
 
 XM_AVX2 inline __m256i Contribution(__m256i interpolated, __m256i volume) {
   const __m256i p = _mm256_mul_epi32(interpolated, volume);
@@ -310,10 +310,87 @@ inline std::int64_t Travel(std::int64_t position, std::uint64_t step, std::int32
                                             : static_cast<std::uint64_t>(position) + travel);
 }
 
+// The turns of a steady voice (see MixSteadyLoop) from `position`; returns where it ends.
+// Quiet: both volumes 0, only the position moves.
+template <XmKernel K, Volumes V, bool Quiet>
+XM_INLINE std::int64_t SteadyTurns(const XmSample& sample, std::int64_t position, std::uint64_t step,
+                                   std::int32_t* out, std::int32_t frames, std::int32_t left, std::int32_t right) {
+  const std::uint64_t step32 = step >> 5;
+  const std::int64_t end = Whole(std::int64_t(sample.LoopStart) + sample.LoopLength);
+  const std::int64_t loop = Whole(sample.LoopLength);
+  std::int32_t done = 0;
+  for (;;) {
+    const std::int32_t remaining = frames - done;
+    const std::uint64_t count = ((static_cast<std::uint64_t>(end - position) >> 5) + step32 - 1) / step32;
+    const std::int32_t segment = count < static_cast<std::uint64_t>(remaining) ? static_cast<std::int32_t>(count)
+                                                                                : remaining;
+    if constexpr (Quiet) {
+      position = Travel(position, step, segment, false);
+    } else {
+#ifdef XM_X86
+      position = static_cast<std::int64_t>(MixRunVector<K, false, false, V>(
+          sample.Data, static_cast<std::uint64_t>(position), step, out + 2 * done, segment, left, right, 0, 0));
+#endif
+    }
+    done += segment;
+    if (count > static_cast<std::uint64_t>(remaining)) break;  // the run ends inside the loop
+    // The wrap, fraction kept; from a hair short of the end of a loop at 0, start at 0.
+    position -= loop;
+    if (position < 0) position = 0;
+    if (done == frames) break;
+  }
+  return position;
+}
+
+// A voice with no ramp running or to start, going forward through a loop at least two steps
+// long, as most looping voices are between notes. Each turn is then only its frame count, its
+// run and the wrap, so the segment loop's other cases are decided once. False when it doesn't
+// apply; the segment loop then does the run.
+template <XmKernel K>
+XM_INLINE bool MixSteadyLoop(XmVoice& v, std::int32_t* out, std::int32_t frames) {
+  const XmSample& sample = *v.Sample;
+  if (sample.LoopType != 1 || sample.LoopLength == 0 || v.Backward != 0 || v.RampCount != 0 || frames > 65536)
+    return false;
+  if (((std::int64_t(v.TargetLeft) * 128 - v.CurrentLeft) >> 7) != 0 ||
+      ((std::int64_t(v.TargetRight) * 128 - v.CurrentRight) >> 7) != 0)
+    return false;
+  const std::uint64_t step = (std::uint64_t(v.StepInt) << 32) | v.StepFrac;
+  const std::int64_t end = Whole(std::int64_t(sample.LoopStart) + sample.LoopLength);
+  std::int64_t position = Whole(static_cast<std::int32_t>(v.Position)) + v.PositionFrac;
+  // Two steps to a turn at most overshoot the loop end by less than its length (the shifted
+  // frame counts add under 32 x `frames` more), so a wrap is one subtraction.
+  if ((step >> 5) == 0 || step > static_cast<std::uint64_t>(Whole(sample.LoopLength)) / 2 || position < 0 ||
+      position >= end)
+    return false;
+  const bool quiet = v.CurrentLeft == 0 && v.CurrentRight == 0;
+  if (K == XmKernel::Scalar && !quiet) return false;  // the scalar kernel keeps to the segment loop
+  // What starting a ramp does when there is none to start.
+  v.LastTargetLeft = static_cast<std::uint16_t>(v.TargetLeft);
+  v.LastTargetRight = static_cast<std::uint16_t>(v.TargetRight);
+  v.RampLeftDelta = 0;
+  v.RampRightDelta = 0;
+  const std::int32_t left = v.CurrentLeft, right = v.CurrentRight;
+  if constexpr (K == XmKernel::Scalar)
+    position = SteadyTurns<K, Volumes::Stereo, true>(sample, position, step, out, frames, left, right);
+  else if (quiet)
+    position = SteadyTurns<K, Volumes::Stereo, true>(sample, position, step, out, frames, left, right);
+  else if (((left | right) & 127) == 0)
+    position = SteadyTurns<K, Volumes::Whole, false>(sample, position, step, out, frames, left, right);
+  else if (left == right)
+    position = SteadyTurns<K, Volumes::Mono, false>(sample, position, step, out, frames, left, right);
+  else
+    position = SteadyTurns<K, Volumes::Stereo, false>(sample, position, step, out, frames, left, right);
+  v.Position = static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> 32);
+  v.PositionFrac = static_cast<std::uint32_t>(position);
+  return true;
+}
+
 // The segment loop. Silent: volumes and targets are 0 and no ramp runs, so every segment
 // leaves the ramp as it finds it and adds nothing; only the position moves.
 template <XmKernel K, bool Silent>
 XM_INLINE void MixSegments(XmVoice& v, std::int32_t* out, std::int32_t frames) {
+  if constexpr (K != XmKernel::Scalar || Silent)
+    if (MixSteadyLoop<K>(v, out, frames)) return;
   const XmSample& sample = *v.Sample;
   const std::int64_t loopStart = sample.LoopStart;
   const std::int64_t loopLength = sample.LoopLength;
