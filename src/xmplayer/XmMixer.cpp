@@ -513,7 +513,18 @@ XM_INLINE void MixSegments(XmVoice& v, std::int32_t* out, std::int32_t frames) {
             v.RampRightDelta = 0;
           }
         }
-        if (shortened) continue;
+        if (shortened) {
+          // The ramp has ended inside the run; what follows is most often steady.
+          if constexpr (K != XmKernel::Scalar) {
+            if (done < frames) {
+              v.Position = static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> 32);
+              v.PositionFrac = static_cast<std::uint32_t>(position);
+              v.Backward = backward;
+              if (MixSteadyLoop<K>(v, out + 2 * done, frames - done)) return;
+            }
+          }
+          continue;
+        }
         if (!atBoundary) break;
       }
     }
