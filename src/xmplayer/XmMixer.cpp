@@ -318,20 +318,18 @@ XM_INLINE std::int64_t SteadyTurns(const XmSample& sample, std::int64_t position
   const std::uint64_t step32 = step >> 5;
   const std::int64_t end = Whole(std::int64_t(sample.LoopStart) + sample.LoopLength);
   const std::int64_t loop = Whole(sample.LoopLength);
+  // The frame count, ceil(distance32 / step32), of every turn but a run's first lies within
+  // one of a whole loop's; there it is found by two comparisons, which keeps the division out
+  // of the chain from turn to turn.
+  const std::uint64_t low = ((static_cast<std::uint64_t>(loop) >> 5) + step32 - 1) / step32 - 1;
+  const std::uint64_t lowTravel = low * step32;
   std::int32_t done = 0;
-  std::uint64_t last = 1;
   for (;;) {
     const std::int32_t remaining = frames - done;
-    // The frame count, ceil(distance32 / step32), is nearly always within one of the last
-    // turn's; there it is found by comparisons, which keep the division's latency out of the
-    // chain from turn to turn. Products stay far from overflow: last x step32 is about a turn.
     const std::uint64_t distance32 = static_cast<std::uint64_t>(end - position) >> 5;
-    const std::uint64_t low = last > 0 ? last - 1 : 0;
-    const std::uint64_t lowTravel = low * step32;
     std::uint64_t count = low + (lowTravel < distance32) + (lowTravel + step32 < distance32);
-    if ((low != 0 && lowTravel - step32 >= distance32) || lowTravel + 2 * step32 < distance32)
+    if (low == 0 || lowTravel - step32 >= distance32 || lowTravel + 2 * step32 < distance32)
       count = (distance32 + step32 - 1) / step32;
-    last = count;
     const std::int32_t segment = count < static_cast<std::uint64_t>(remaining) ? static_cast<std::int32_t>(count)
                                                                                 : remaining;
     if constexpr (Quiet) {
