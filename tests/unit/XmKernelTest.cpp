@@ -97,8 +97,9 @@ XmVoice MakeVoice(std::mt19937& rng, XmSample* sample) {
     default: v.StepInt = 1u << (rng() % 24); v.StepFrac = static_cast<std::uint32_t>(rng()); break;  // huge
   }
   const auto volume = [&]() -> std::int32_t {
-    switch (pick(rng) % 4) {
+    switch (pick(rng) % 5) {
       case 0: return 0;
+      case 4: return 128 * (static_cast<std::int32_t>(rng() % 255) - 127);  // settled after a ramp
       case 1: return static_cast<std::int32_t>(rng() % 16384);
       case 2: return static_cast<std::int32_t>(rng() % 256) - 128;
       default: return static_cast<std::int32_t>(rng());  // anything, wrap-around included
