@@ -3,6 +3,7 @@
 #include <array>
 
 #include "ui/BmpFile.h"
+#include "ui/LittleEndian.h"
 
 namespace {
 
@@ -29,14 +30,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(std::uint8_t(v));
-  out.push_back(std::uint8_t(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 
 }  // namespace
 
