@@ -8,7 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/IniFile.h"
-#include "ui/BmpFile.h"
+#include "pixels/BmpFile.h"
 
 namespace {
 

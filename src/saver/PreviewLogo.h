@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/PixelBitmap.h"
+#include "pixels/PixelBitmap.h"
 
 // The preview's bouncing logo: where it is, how it steps, and the frame the form shows.
 

@@ -5,7 +5,7 @@
 #include "app/Startup.h"
 #include "demo/DemoControlWin32.h"
 #include "saver/PasswordWin32.h"
-#include "ui/BmpFile.h"
+#include "pixels/BmpFile.h"
 
 TfrmScreen* frmScreen = nullptr;
 

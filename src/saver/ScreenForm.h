@@ -2,7 +2,7 @@
 #include "saver/HookTimerWin32.h"
 #include "saver/PreviewLogo.h"
 #include "ui/Form.h"
-#include "ui/PixelBitmap.h"
+#include "pixels/PixelBitmap.h"
 #include "ui/Timer.h"
 
 // The main form in show and preview modes. Start-up creates it, then sets:

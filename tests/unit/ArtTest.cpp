@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../../tools/art2bmp/ArtText.h"
-#include "ui/BmpFile.h"
+#include "pixels/BmpFile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/PixelBitmap.h"
+#include "pixels/PixelBitmap.h"
 
 namespace bitmap_png {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "ui/BmpFile.h"
-#include "ui/PixelBitmap.h"
+#include "pixels/BmpFile.h"
+#include "pixels/PixelBitmap.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "../../tools/art2bmp/ArtText.h"
 #include "BitmapPng.h"
 #include "saver/PreviewLogo.h"
-#include "ui/BmpFile.h"
+#include "pixels/BmpFile.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "ui/BmpFile.h"
-#include "ui/LittleEndian.h"
+#include "pixels/BmpFile.h"
+#include "pixels/LittleEndian.h"
 
 namespace {
 

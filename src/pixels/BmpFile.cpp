@@ -1,5 +1,5 @@
-#include "ui/BmpFile.h"
-#include "ui/LittleEndian.h"
+#include "pixels/BmpFile.h"
+#include "pixels/LittleEndian.h"
 
 #include <cassert>
 

@@ -1,4 +1,4 @@
-#include "ui/PixelBitmap.h"
+#include "pixels/PixelBitmap.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/PixelBitmap.h"
+#include "pixels/PixelBitmap.h"
 
 // Reading and writing Windows bitmaps. A BMP file is a 14-byte file header followed by a DIB
 // (info header, colour table, rows); a bitmap resource is the DIB alone.
