@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/CommandLine.h"
-#include "app/IniFile.h"
+#include "settings/CommandLine.h"
+#include "settings/IniFile.h"
 #include "pixels/BmpFile.h"
 
 namespace {

@@ -4,19 +4,16 @@
 
 #include <string>
 
-#include "app/CommandLine.h"
-#include "app/Paths.h"
-#include "app/SaverMode.h"
-#include "app/Startup.h"
 #include "config/ConfigForm.h"
 #include "demo/DemoControl.h"
 #include "demo/WindowSystemWin32.h"
 #include "saver/ScreenForm.h"
+#include "settings/CommandLine.h"
+#include "settings/Paths.h"
+#include "settings/SaverMode.h"
 #include "ui/Form.h"
 #include "ui/SystemLibrary.h"
 #include "ui/Win32Error.h"
-
-HWND InitialForeground = nullptr;
 
 namespace {
 
@@ -48,10 +45,11 @@ void ChangePassword(const std::string& handleArg) {
   change("SCRSAVE", parent, 0, 0);
 }
 
-void RunScreen(const TCommandLine& commandLine) {
+void RunScreen(const TCommandLine& commandLine, HWND initialForeground) {
   ui::Application::Initialize();
   ui::Application::SetTitle(kApplicationTitle);
   frmScreen = ui::Application::CreateForm<TfrmScreen>();
+  frmScreen->InitialForeground = initialForeground;
   if (SaverMode == smPreview) {
     HWND host;
     if (!HandleFromArgument(commandLine.HandleArg, &host)) return;
@@ -77,7 +75,7 @@ void RunConfig() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   InitPaths();
   if (DemoRunning(SystemWindowSystem())) return 0;
-  InitialForeground = GetForegroundWindow();
+  const HWND initialForeground = GetForegroundWindow();
 
   std::vector<std::string> arguments = SplitCommandLine(GetCommandLineA());
   if (!arguments.empty()) arguments.erase(arguments.begin());  // the program's own name
@@ -99,7 +97,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (SaverMode == smConfig)
       RunConfig();
     else
-      RunScreen(commandLine);
+      RunScreen(commandLine, initialForeground);
   } catch (...) {
     ui::Application::ReportException();
   }

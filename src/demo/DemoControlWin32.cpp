@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include "app/Paths.h"
 #include "demo/DemoControl.h"
 #include "demo/ListFiles.h"
 #include "demo/WindowSystemWin32.h"
+#include "settings/Paths.h"
 
 ResourceReader ModuleResources() {
   return [](const std::string& name, int type) -> std::optional<ResourceBytes> {

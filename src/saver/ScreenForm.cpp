@@ -1,11 +1,10 @@
 #include "saver/ScreenForm.h"
 
-#include "app/SaverMode.h"
-#include "app/Settings.h"
-#include "app/Startup.h"
 #include "demo/DemoControlWin32.h"
-#include "saver/PasswordWin32.h"
 #include "pixels/BmpFile.h"
+#include "saver/PasswordWin32.h"
+#include "settings/SaverMode.h"
+#include "settings/Settings.h"
 
 TfrmScreen* frmScreen = nullptr;
 

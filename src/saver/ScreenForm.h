@@ -1,11 +1,11 @@
 #pragma once
+#include "pixels/PixelBitmap.h"
 #include "saver/HookTimerWin32.h"
 #include "saver/PreviewLogo.h"
 #include "ui/Form.h"
-#include "pixels/PixelBitmap.h"
 #include "ui/Timer.h"
 
-// The main form in show and preview modes. Start-up creates it, then sets:
+// The main form in show and preview modes. Start-up creates it, then sets InitialForeground and:
 //   show:    Timer disabled; SetBounds(0, 0, 0, 0)
 //   preview: State = Maximized, Style = StayOnTop, Position = Default, ParentWindow = host
 // Show mode launches the demo when shown, arms the input watch 500 ms later and ends the run on
@@ -19,6 +19,8 @@ class TfrmScreen : public ui::Form {
   ui::Timer Timer;          // the logo's 50 ms tick
   THookTimerWin32 HookTimer;
   ui::Timer RenableTimer;   // one shot: re-arms the watch 500 ms after a launch or a refusal
+  // The window that had the focus when the program started; a preview hands the focus back to it.
+  HWND InitialForeground = nullptr;
 
  protected:
   void FormCreate() override;

@@ -6,8 +6,8 @@
 
 #include <unistd.h>
 
-#include "app/IniFile.h"
-#include "app/Settings.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
 
 namespace fs = std::filesystem;
 

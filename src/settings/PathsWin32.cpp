@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "app/Paths.h"
+#include "settings/Paths.h"
 
 void InitPaths() {
   std::string exe(MAX_PATH, '\0');

@@ -1,7 +1,9 @@
-#include "app/Settings.h"
+#include "settings/Settings.h"
 
-#include "app/IniFile.h"
-#include "app/Paths.h"
+#include "settings/IniFile.h"
+#include "settings/Paths.h"
+
+TSaverSettings Settings;
 
 namespace {
 

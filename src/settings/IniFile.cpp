@@ -1,10 +1,10 @@
-#include "app/IniFile.h"
+#include "settings/IniFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
-#include "app/FileReplace.h"
+#include "settings/FileReplace.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "app/FileReplace.h"
+#include "settings/FileReplace.h"
 
 bool ReplaceFileWith(const std::string& source, const std::string& target) {
   return MoveFileExA(source.c_str(), target.c_str(),

@@ -10,4 +10,4 @@ enum TSaverMode : std::uint8_t {
 };
 
 // Set once at start-up, read by the screen form and the password check.
-extern TSaverMode SaverMode;
+inline TSaverMode SaverMode = smConfig;

@@ -1,4 +1,6 @@
-#include "app/Paths.h"
+#include "settings/Paths.h"
+
+TSaverPaths Paths;
 
 namespace {
 

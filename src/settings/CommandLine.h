@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/SaverMode.h"
+#include "settings/SaverMode.h"
 
 // What the command line says: the mode and the text of the window-handle argument.
 struct TCommandLine {

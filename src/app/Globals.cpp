@@ -1,7 +1,0 @@
-#include "app/Paths.h"
-#include "app/SaverMode.h"
-#include "app/Settings.h"
-
-TSaverMode SaverMode = smConfig;
-TSaverPaths Paths;
-TSaverSettings Settings;
