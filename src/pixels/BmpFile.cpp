@@ -19,7 +19,8 @@ BmpResult ReadDibAt(const std::uint8_t* data, std::size_t size, std::size_t pixe
   std::uint32_t planes = Get16(data + 12), bits = Get16(data + 14), compression = Get32(data + 16);
   std::uint32_t coloursUsed = Get32(data + 32);
   if (planes != 1) return Fail("plane count is not 1");
-  if (bits != 4 && bits != 8 && bits != 24 && bits != 32) return Fail(std::to_string(bits) + " bits per pixel are not supported");
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
+    return Fail(std::to_string(bits) + " bits per pixel are not supported");
   if (compression != 0) return Fail("compressed bitmaps are not supported");
   bool topDown = rawHeight < 0;
   std::int64_t height = topDown ? -std::int64_t(rawHeight) : rawHeight;
@@ -52,7 +53,9 @@ BmpResult ReadDibAt(const std::uint8_t* data, std::size_t size, std::size_t pixe
         const std::uint8_t* p = row + std::size_t(x) * (bits / 8);
         pixel = Rgb(p[2], p[1], p[0]);
       } else {
-        std::uint32_t index = bits == 8 ? row[x] : (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
+        std::uint32_t index = bits == 8   ? row[x]
+                              : bits == 4 ? (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F)
+                                          : (row[x / 8] >> (7 - x % 8)) & 1;
         if (index >= table.size()) return Fail("a pixel refers to colour " + std::to_string(index) + " beyond the colour table");
         pixel = table[index];
       }
@@ -117,7 +120,7 @@ std::vector<std::uint8_t> WriteBmp24(const PixelBitmap& bitmap) {
 std::vector<std::uint8_t> WriteBmpIndexed(std::int32_t width, std::int32_t height, int bitsPerPixel,
                                           const std::vector<std::uint32_t>& colourTable,
                                           const std::vector<std::uint8_t>& indexes) {
-  assert((bitsPerPixel == 4 || bitsPerPixel == 8) && "indexed bitmaps are 4 or 8 bits per pixel");
+  assert((bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8) && "indexed bitmaps are 1, 4 or 8 bits per pixel");
   assert(colourTable.size() <= (1u << bitsPerPixel) && "colour table too large for the depth");
   assert(indexes.size() == std::size_t(width) * std::size_t(height) && "one index per pixel");
   std::vector<std::uint8_t> out = Headers(width, height, bitsPerPixel, std::uint32_t(colourTable.size()));
@@ -130,8 +133,10 @@ std::vector<std::uint8_t> WriteBmpIndexed(std::int32_t width, std::int32_t heigh
       std::uint8_t index = indexes[std::size_t(y) * std::size_t(width) + std::size_t(x)];
       if (bitsPerPixel == 8)
         out[start + std::size_t(x)] = index;
-      else
+      else if (bitsPerPixel == 4)
         out[start + std::size_t(x) / 2] |= std::uint8_t(x % 2 == 0 ? index << 4 : index & 0x0F);
+      else
+        out[start + std::size_t(x) / 8] |= std::uint8_t((index & 1) << (7 - x % 8));
     }
   }
   return out;

@@ -49,6 +49,7 @@ TEST(Art, RejectsMalformedPictures) {
       {"size 0 2\npalette\n", "size W H"},
       {"colour red\n", "unknown header"},
       {"size 2 2\nbpp 16\n", "bpp"},
+      {"size 2 2\nbpp 2\n", "bpp"},
       {head, "no 'pixels'"},
       {"size 2 2\npalette\npixels\n..\n..\n", "before any palette"},
       {head + "pixels\n..\n.\n", "line 7: row has 1 characters"},
@@ -89,6 +90,40 @@ TEST(Art, RefusesWhatTheBitmapCannotHold) {
   ASSERT_TRUE(ParseArt("size 1 1\npalette\n. none\npixels\n.\n", picture, error)) << error;
   EXPECT_FALSE(ArtToBmp(picture, bytes, error));
   EXPECT_NE(error.find("icons only"), std::string::npos) << error;
+}
+
+// 1-bit pictures keep the two palette entries as the colour table; a mask marks the see-through
+// colour white. Both are 9 wide, so a row spills into a second byte and pads to four.
+TEST(Art, OneBitPicturesAndMasks) {
+  ArtPicture picture;
+  std::string error;
+  ASSERT_TRUE(ParseArt("size 9 2\nbpp 1\npalette\n. 000000\n# ffffff\npixels\n#.......#\n.#######.\n", picture, error))
+      << error;
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(ArtToBmp(picture, bytes, error)) << error;
+  EXPECT_EQ(bytes[28], 1);
+  EXPECT_EQ(bytes.size(), 14u + 40 + 2 * 4 + 2 * 4);
+  const std::vector<std::uint8_t> rows = {0x7F, 0x00, 0, 0, 0x80, 0x80, 0, 0};  // bottom row first
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 8, bytes.end()), rows);
+  EXPECT_EQ(bytes[54 + 4 + 2], 0xFF) << "colour 1 is the second entry, white";
+
+  // A third colour does not fit one bit.
+  ASSERT_TRUE(ParseArt("size 1 1\nbpp 1\npalette\n. 000000\n# ffffff\no 808080\npixels\no\n", picture, error)) << error;
+  EXPECT_FALSE(ArtToBmp(picture, bytes, error));
+  EXPECT_NE(error.find("3 palette entries"), std::string::npos) << error;
+
+  // The mask of a 24-bit sprite over magenta: every colour but magenta is figure (black).
+  ASSERT_TRUE(ParseArt("size 9 2\npalette\nm ff00ff\na 102030\nb fe00ff\npixels\nmabababam\nammmmmmma\n", picture, error))
+      << error;
+  ASSERT_TRUE(ArtToMask(picture, 0xFF00FF, bytes, error)) << error;
+  EXPECT_EQ(bytes[28], 1);
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 8, bytes.end()), rows);
+  PixelBitmap back;
+  ASSERT_TRUE(ReadBmpFile(bytes.data(), bytes.size(), back).Ok);
+  EXPECT_EQ(back.At(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(back.At(1, 0), 0x000000u);
+  EXPECT_FALSE(ArtToMask(picture, 0x00FF00, bytes, error));
+  EXPECT_NE(error.find("00ff00 is not in the palette"), std::string::npos) << error;
 }
 
 std::uint32_t Get32(const std::vector<std::uint8_t>& v, std::size_t at) {

@@ -61,6 +61,14 @@ TEST(BmpRead, DecodesEveryDepthAndRowOrder) {
     ASSERT_EQ(bitmap.Height, 2);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(bitmap.Pixels[i], expected[i]) << int((*dib)[14]) << " bpp, pixel " << i;
   }
+  // 1 bpp, 9 wide: the leftmost pixel is the high bit and a row spills into a second byte.
+  auto bottom1 = Dib(9, 2, 1, {Red, White}, {0x7F, 0x00, 0, 0, 0x80, 0x80, 0, 0});
+  PixelBitmap mono;
+  ASSERT_TRUE(ReadDib(bottom1.data(), bottom1.size(), mono).Ok);
+  std::vector<std::uint32_t> monoExpected(18, Red);
+  for (int x = 1; x < 8; ++x) monoExpected[std::size_t(9 + x)] = White;
+  monoExpected[0] = monoExpected[8] = White;
+  EXPECT_EQ(mono.Pixels, monoExpected);
   // The file form finds the rows through the file header's offset.
   auto file = WithFileHeader(top4, 3);
   PixelBitmap fromFile;
@@ -78,7 +86,7 @@ TEST(BmpRead, RejectsMalformedInput) {
   } cases[] = {
       {"header size 12", 0, 12, 4},       {"header size past end", 0, 4000, 4}, {"width 0", 4, 0, 4},
       {"negative width", 4, 0xFFFFFFFF, 4}, {"huge height", 8, 100000, 4},     {"most negative height", 8, 0x80000000, 4},
-      {"planes 2", 12, 2, 2},             {"16 bpp", 14, 16, 2},                {"1 bpp", 14, 1, 2},
+      {"planes 2", 12, 2, 2},             {"16 bpp", 14, 16, 2},                {"2 bpp", 14, 2, 2},
       {"RLE8", 16, 1, 4},                 {"300 colours", 32, 300, 4},          {"too many colours for data", 32, 255, 4},
       {"index beyond table", 40 + 12 + 1, 3, 1},
   };
@@ -117,8 +125,10 @@ TEST(BmpWrite, RoundTripsThroughTheReader) {
 
   std::vector<std::uint8_t> indexes = {0, 1, 2, 3, 4, 4, 3, 2, 1, 0, 1, 1, 1, 1, 1};
   std::vector<std::uint32_t> table = {Red, Green, Blue, White, 0x123456};
-  for (int bits : {4, 8}) {
-    auto indexed = WriteBmpIndexed(5, 3, bits, table, indexes);
+  for (int bits : {4, 8, 1}) {  // 1 last: it keeps only the low bit of each index
+    if (bits == 1)
+      for (auto& index : indexes) index &= 1;
+    auto indexed = WriteBmpIndexed(5, 3, bits, bits == 1 ? std::vector<std::uint32_t>(table.begin(), table.begin() + 2) : table, indexes);
     EXPECT_EQ(indexed[28], bits);
     ASSERT_TRUE(ReadBmpFile(indexed.data(), indexed.size(), back).Ok) << bits;
     for (std::size_t i = 0; i < 15; ++i) EXPECT_EQ(back.Pixels[i], table[indexes[i]]) << bits << " bpp, pixel " << i;

@@ -30,8 +30,20 @@ int HexDigit(char c) {
   return -1;
 }
 
-
 }  // namespace
+
+bool ParseArtColour(std::string_view text, std::uint32_t& colour) {
+  if (!text.empty() && text[0] == '#') text.remove_prefix(1);
+  if (text.size() != 6) return false;
+  std::uint32_t value = 0;
+  for (char h : text) {
+    int d = HexDigit(h);
+    if (d < 0) return false;
+    value = value << 4 | std::uint32_t(d);
+  }
+  colour = value;
+  return true;
+}
 
 bool ParseArt(std::string_view text, ArtPicture& out, std::string& error) {
   ArtPicture picture;
@@ -95,7 +107,8 @@ bool ParseArt(std::string_view text, ArtPicture& out, std::string& error) {
         haveSize = true;
       } else if (word == "bpp") {
         std::int32_t bits = 0;
-        if (!ParseNumber(rest, bits) || (bits != 4 && bits != 8 && bits != 24)) return fail("expected 'bpp 4', 'bpp 8' or 'bpp 24'");
+        if (!ParseNumber(rest, bits) || (bits != 1 && bits != 4 && bits != 8 && bits != 24))
+          return fail("expected 'bpp 1', 'bpp 4', 'bpp 8' or 'bpp 24'");
         picture.BitsPerPixel = bits;
       } else {
         return fail("unknown header line '" + std::string(line) + "'");
@@ -108,15 +121,7 @@ bool ParseArt(std::string_view text, ArtPicture& out, std::string& error) {
       if (picture.Colours.size() == 256) return fail("more than 256 palette entries");
       std::uint32_t colour = 0;
       bool transparent = value == "none";
-      if (!transparent) {
-        if (!value.empty() && value[0] == '#') value.remove_prefix(1);
-        if (value.size() != 6) return fail("expected a colour as six hex digits RRGGBB or 'none'");
-        for (char h : value) {
-          int d = HexDigit(h);
-          if (d < 0) return fail("expected a colour as six hex digits RRGGBB or 'none'");
-          colour = colour << 4 | std::uint32_t(d);
-        }
-      }
+      if (!transparent && !ParseArtColour(value, colour)) return fail("expected a colour as six hex digits RRGGBB or 'none'");
       indexOf[c] = int(picture.Colours.size());
       picture.Colours.push_back(colour);
       picture.Transparent.push_back(transparent);
@@ -149,6 +154,22 @@ bool ArtToBmp(const ArtPicture& picture, std::vector<std::uint8_t>& out, std::st
     return false;
   }
   out = WriteBmpIndexed(picture.Width, picture.Height, picture.BitsPerPixel, picture.Colours, picture.Indexes);
+  return true;
+}
+
+bool ArtToMask(const ArtPicture& picture, std::uint32_t seeThrough, std::vector<std::uint8_t>& out, std::string& error) {
+  bool found = false;
+  for (std::uint32_t c : picture.Colours) found = found || c == seeThrough;
+  if (!found) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (int shift = 20; shift >= 0; shift -= 4) hex += digits[seeThrough >> shift & 0xF];
+    error = "the see-through colour " + hex + " is not in the palette";
+    return false;
+  }
+  std::vector<std::uint8_t> bits(picture.Indexes.size());
+  for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = picture.Colours[picture.Indexes[i]] == seeThrough ? 1 : 0;
+  out = WriteBmpIndexed(picture.Width, picture.Height, 1, {0x000000, 0xFFFFFF}, bits);
   return true;
 }
 

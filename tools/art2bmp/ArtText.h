@@ -8,11 +8,14 @@
 struct ArtPicture {
   std::int32_t Width = 0;
   std::int32_t Height = 0;
-  int BitsPerPixel = 24;                 // depth of the BMP to write: 4, 8 or 24
+  int BitsPerPixel = 24;                 // depth of the BMP to write: 1, 4, 8 or 24
   std::vector<std::uint32_t> Colours;    // 0x00RRGGBB, in the order the palette lists them
   std::vector<bool> Transparent;         // per colour: "none" (icons only)
   std::vector<std::uint8_t> Indexes;     // Width x Height colour indexes, top row first
 };
+
+// A colour written as six hex digits RRGGBB, a leading # allowed, into 0x00RRGGBB.
+[[nodiscard]] bool ParseArtColour(std::string_view text, std::uint32_t& colour);
 
 // Parses a text picture; on failure returns false and sets error to "line N: ...".
 [[nodiscard]] bool ParseArt(std::string_view text, ArtPicture& out, std::string& error);
@@ -20,6 +23,12 @@ struct ArtPicture {
 // A BMP file of the picture's size and depth. Fails (false, error) when the palette does not fit
 // the depth or a colour is transparent.
 [[nodiscard]] bool ArtToBmp(const ArtPicture& picture, std::vector<std::uint8_t>& out, std::string& error);
+
+// The picture's mask as a 1-bit BMP in the image-list convention: white (a set bit) where the
+// pixel has the see-through colour (0x00RRGGBB), black where the figure is. Fails when no palette
+// entry has that colour, which is nearly always a typing error in the build.
+[[nodiscard]] bool ArtToMask(const ArtPicture& picture, std::uint32_t seeThrough, std::vector<std::uint8_t>& out,
+                             std::string& error);
 
 // A Windows icon holding each picture as a 32-bit image with its AND mask.
 [[nodiscard]] bool ArtToIco(const std::vector<ArtPicture>& pictures, std::vector<std::uint8_t>& out, std::string& error);
