@@ -75,17 +75,12 @@ double RealNumber(const std::string& word, double low, double high, const std::s
   return value;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // Two hex digits, or -1.
 int HexByte(std::string_view text) {
-  if (text.size() != 2 || HexDigit(text[0]) < 0 || HexDigit(text[1]) < 0) return -1;
-  return HexDigit(text[0]) * 16 + HexDigit(text[1]);
+  if (text.size() != 2 || !std::isxdigit(static_cast<unsigned char>(text[0])) ||
+      !std::isxdigit(static_cast<unsigned char>(text[1])))
+    return -1;
+  return static_cast<int>(std::strtol(std::string(text).c_str(), nullptr, 16));
 }
 
 void Expect(const Line& line, std::size_t low, std::size_t high, const std::string& form) {
@@ -334,6 +329,37 @@ void Composer::SongKey(const Line& line) {
   }
 }
 
+// Settings of an instrument that take only numbers: the waves they apply to (bit 0 tonal, bit
+// 1 noise, bit 2 kick), each number's range, and what they set.
+struct NumberRange {
+  const char* What;
+  double Low, High;
+  bool Whole;
+};
+struct NumberSetting {
+  const char* Key;
+  int Waves;
+  std::vector<NumberRange> Numbers;
+  void (*Set)(Instrument&, const double*);
+};
+
+const NumberSetting NumberSettings[] = {
+    {"amplitude", 7, {{"amplitude", 1, 100, false}}, [](Instrument& i, const double* v) { i.Synth.Amplitude = v[0]; }},
+    {"volume", 7, {{"volume", 0, 64, true}}, [](Instrument& i, const double* v) { i.Volume = std::uint8_t(v[0]); }},
+    {"panning", 7, {{"panning", 0, 255, true}}, [](Instrument& i, const double* v) { i.Panning = std::uint8_t(v[0]); }},
+    {"fadeout", 7, {{"fadeout", 0, 32767, true}}, [](Instrument& i, const double* v) { i.Fadeout = std::uint16_t(v[0]); }},
+    {"cycle", 1, {{"cycle", 2, 4096, true}}, [](Instrument& i, const double* v) { i.Synth.Cycle = int(v[0]); }},
+    {"rate", 6, {{"rate", 1000, 96000, false}}, [](Instrument& i, const double* v) { i.Synth.Rate = v[0]; }},
+    {"length", 6, {{"length", 1, 5000, false}}, [](Instrument& i, const double* v) { i.Synth.LengthMs = v[0]; }},
+    {"decay", 6, {{"decay", 0.1, 100000, false}}, [](Instrument& i, const double* v) { i.Synth.DecayMs = v[0]; }},
+    {"tone", 2, {{"the tone", 10, 20000, false}, {"the tone's share", 0, 100, false}},
+     [](Instrument& i, const double* v) { i.Synth.ToneHz = v[0], i.Synth.TonePercent = v[1]; }},
+    {"seed", 2, {{"seed", 1, 2147483647, true}}, [](Instrument& i, const double* v) { i.Synth.Seed = std::uint32_t(v[0]); }},
+    {"pitch", 4, {{"the pitch", 10, 20000, false}, {"the pitch", 10, 20000, false}},
+     [](Instrument& i, const double* v) { i.Synth.PitchFromHz = v[0], i.Synth.PitchToHz = v[1]; }},
+    {"drop", 4, {{"drop", 0.1, 100000, false}}, [](Instrument& i, const double* v) { i.Synth.DropMs = v[0]; }},
+};
+
 void Composer::InstrumentKey(const Line& line) {
   Instrument& instrument = instruments_.back();
   SynthParameters& synth = instrument.Synth;
@@ -341,50 +367,43 @@ void Composer::InstrumentKey(const Line& line) {
   const int n = line.Number;
   if (!instrument.HasWave && key != "wave") Fail(n, "an instrument starts with its wave");
   if (!instrument.Keys.insert(key).second) Fail(n, "'" + key + "' is given twice");
+  const int wave = SynthIsTonal(synth.Kind) ? 1 : synth.Kind == SynthKind::Noise ? 2 : 4;
 
-  static const std::map<std::string, int> applies = {
-      // bit 0 tonal waves, bit 1 noise, bit 2 kick
-      {"wave", 7},   {"amplitude", 7}, {"volume", 7}, {"panning", 7}, {"envelope", 7}, {"fadeout", 7},
-      {"vibrato", 7}, {"bits", 7},      {"cycle", 1},    {"rate", 6},   {"length", 6},  {"decay", 6},    {"filter", 2},
-      {"tone", 2},   {"seed", 2},      {"pitch", 4},  {"drop", 4}};
-  const auto rule = applies.find(key);
-  if (rule == applies.end()) Fail(n, "'" + key + "' is no instrument setting");
-  if (instrument.HasWave) {
-    const int kind = SynthIsTonal(synth.Kind) ? 1 : synth.Kind == SynthKind::Noise ? 2 : 4;
-    if ((rule->second & kind) == 0) Fail(n, "'" + key + "' does not apply to this wave");
+  for (const NumberSetting& setting : NumberSettings) {
+    if (key != setting.Key) continue;
+    if ((setting.Waves & wave) == 0) Fail(n, "'" + key + "' does not apply to this wave");
+    const std::size_t count = setting.Numbers.size();
+    if (line.Words.size() != count + 1)
+      Fail(n, "'" + key + "' takes " + std::to_string(count) + (count == 1 ? " number" : " numbers"));
+    double values[2] = {};
+    for (std::size_t k = 0; k < count; ++k) {
+      const NumberRange& range = setting.Numbers[k];
+      values[k] = range.Whole ? double(WholeNumber(line.Words[k + 1], long(range.Low), long(range.High), range.What, n))
+                              : RealNumber(line.Words[k + 1], range.Low, range.High, range.What, n);
+    }
+    setting.Set(instrument, values);
+    return;
   }
 
   if (key == "wave") {
     Expect(line, 1, 2, "wave pulse DUTY | square | triangle | saw | sine | noise | kick");
-    const std::string& wave = line.Words[1];
+    const std::string& name = line.Words[1];
     static const std::map<std::string, SynthKind> kinds = {
         {"pulse", SynthKind::Pulse}, {"square", SynthKind::Pulse}, {"triangle", SynthKind::Triangle},
         {"saw", SynthKind::Saw},     {"sine", SynthKind::Sine},    {"noise", SynthKind::Noise},
         {"kick", SynthKind::Kick}};
-    const auto kind = kinds.find(wave);
-    if (kind == kinds.end()) Fail(n, "'" + wave + "' is no wave (pulse, square, triangle, saw, sine, noise, kick)");
+    const auto kind = kinds.find(name);
+    if (kind == kinds.end()) Fail(n, "'" + name + "' is no wave (pulse, square, triangle, saw, sine, noise, kick)");
     synth.Kind = kind->second;
-    if (wave == "pulse") {
+    if (name == "pulse") {
       if (line.Words.size() != 3) Fail(n, "expected 'wave pulse DUTY' (percent)");
       synth.Duty = RealNumber(line.Words[2], 1, 99, "the duty", n);
     } else if (line.Words.size() != 2) {
       Fail(n, "only a pulse takes a duty");
     }
     instrument.HasWave = true;
-  } else if (key == "amplitude") {
-    Expect(line, 1, 1, "amplitude percent");
-    synth.Amplitude = RealNumber(line.Words[1], 1, 100, "amplitude", n);
-  } else if (key == "volume") {
-    Expect(line, 1, 1, "volume 0..64");
-    instrument.Volume = static_cast<std::uint8_t>(WholeNumber(line.Words[1], 0, 64, "volume", n));
-  } else if (key == "panning") {
-    Expect(line, 1, 1, "panning 0..255");
-    instrument.Panning = static_cast<std::uint8_t>(WholeNumber(line.Words[1], 0, 255, "panning", n));
   } else if (key == "envelope") {
     Envelope(line, instrument);
-  } else if (key == "fadeout") {
-    Expect(line, 1, 1, "fadeout 0..32767");
-    instrument.Fadeout = static_cast<std::uint16_t>(WholeNumber(line.Words[1], 0, 32767, "fadeout", n));
   } else if (key == "vibrato") {
     Expect(line, 4, 4, "vibrato sine|square|rampdown|rampup SWEEP DEPTH RATE");
     static const char* const types[] = {"sine", "square", "rampdown", "rampup"};
@@ -398,37 +417,14 @@ void Composer::InstrumentKey(const Line& line) {
     Expect(line, 1, 1, "bits 8|16");
     if (line.Words[1] != "8" && line.Words[1] != "16") Fail(n, "a sample has 8 or 16 bits");
     instrument.EightBit = line.Words[1] == "8";
-  } else if (key == "cycle") {
-    Expect(line, 1, 1, "cycle samples");
-    synth.Cycle = static_cast<int>(WholeNumber(line.Words[1], 2, 4096, "cycle", n));
-  } else if (key == "rate") {
-    Expect(line, 1, 1, "rate Hz");
-    synth.Rate = RealNumber(line.Words[1], 1000, 96000, "rate", n);
-  } else if (key == "length") {
-    Expect(line, 1, 1, "length ms");
-    synth.LengthMs = RealNumber(line.Words[1], 1, 5000, "length", n);
-  } else if (key == "decay") {
-    Expect(line, 1, 1, "decay ms");
-    synth.DecayMs = RealNumber(line.Words[1], 0.1, 100000, "decay", n);
   } else if (key == "filter") {
+    if (wave != 2) Fail(n, "'filter' does not apply to this wave");
     Expect(line, 2, 2, "filter low|high Hz");
     if (line.Words[1] != "low" && line.Words[1] != "high") Fail(n, "a filter is low or high");
     synth.Filter = line.Words[1] == "low" ? 1 : 2;
     synth.CutoffHz = RealNumber(line.Words[2], 10, 40000, "the cutoff", n);
-  } else if (key == "tone") {
-    Expect(line, 2, 2, "tone Hz percent");
-    synth.ToneHz = RealNumber(line.Words[1], 10, 20000, "the tone", n);
-    synth.TonePercent = RealNumber(line.Words[2], 0, 100, "the tone's share", n);
-  } else if (key == "seed") {
-    Expect(line, 1, 1, "seed number");
-    synth.Seed = static_cast<std::uint32_t>(WholeNumber(line.Words[1], 1, 2147483647, "seed", n));
-  } else if (key == "pitch") {
-    Expect(line, 2, 2, "pitch fromHz toHz");
-    synth.PitchFromHz = RealNumber(line.Words[1], 10, 20000, "the pitch", n);
-    synth.PitchToHz = RealNumber(line.Words[2], 10, 20000, "the pitch", n);
-  } else if (key == "drop") {
-    Expect(line, 1, 1, "drop ms");
-    synth.DropMs = RealNumber(line.Words[1], 0.1, 100000, "drop", n);
+  } else {
+    Fail(n, "'" + key + "' is no instrument setting");
   }
 }
 
