@@ -1,6 +1,6 @@
 #!/bin/bash
 # What ships: out/kestrune.scr is a PE32+ GUI program, stripped, importing only Windows system
-# DLLs (no MinGW runtime DLL sneaks in), and carries the icon, manifest and version info.
+# DLLs (no MinGW runtime DLL sneaks in), and carries the icon, manifest, version info and music.
 set -u
 scr=${1:?kestrune.scr}
 objdump=x86_64-w64-mingw32-objdump
@@ -16,7 +16,7 @@ done
 $objdump -h "$scr" | grep -q '\.debug' && fail "carries debug sections"
 $objdump -t "$scr" | grep -q 'no symbols' || fail "not stripped"
 resources=$(x86_64-w64-mingw32-windres -i "$scr" -O rc 2> /dev/null) || fail "no resources"
-for kind in MAINICON VERSIONINFO RT_MANIFEST; do
+for kind in MAINICON VERSIONINFO RT_MANIFEST '"MUSIC" RCDATA'; do
   grep -q "$kind" <<< "$resources" || fail "no $kind resource"
 done
 # The manifest is stored as its UTF-8 text.
