@@ -380,8 +380,7 @@ int XmLoadModule(XmPlayer& player, XmLoadError* why) {
 
 int XmLoadModuleFromSource(XmPlayer& player, XmSourceKind kind, const void* source, std::uintptr_t param,
                            XmLoadError* why) {
-  player.Heap.Release();
-  player.Module = XmModule{};
+  XmResetPlayer(player);
   SourceSetup(player, kind, source, param);
   SourceOpen(player);
   const int loaded = XmLoadModule(player, why);

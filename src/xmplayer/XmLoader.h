@@ -28,8 +28,8 @@ const char* XmLoadErrorText(XmLoadError error);
 // receives the reason.
 [[nodiscard]] int XmLoadModule(XmPlayer& player, XmLoadError* why = nullptr);
 
-// What XmPlay does around the load, without the device: releases the player's heap, sets up
-// and opens the source, loads, and closes the source.
+// What XmPlay does around the load, without the device: resets the player (XmResetPlayer),
+// sets up and opens the source, loads, and closes the source.
 [[nodiscard]] int XmLoadModuleFromSource(XmPlayer& player, XmSourceKind kind, const void* source,
                                          std::uintptr_t param, XmLoadError* why = nullptr);
 [[nodiscard]] inline int XmLoadModuleFromMemory(XmPlayer& player, const void* data, std::uint32_t size,

@@ -23,6 +23,8 @@ struct XmStatistics {
   XmRingEntry StatsRing[XmBlocks] = {};
 };
 
+// Kept from song to song: MasterVolume and the source's system. Everything else belongs to one
+// song and is made afresh by XmResetPlayer.
 struct XmPlayer {
   XmModule Module = {};
   XmSongState Song = {};
@@ -47,5 +49,10 @@ struct XmPlayer {
   XmChannel* Channels() { return reinterpret_cast<XmChannel*>(Module.VoicesEnd); }
 };
 static_assert(sizeof(XmPlayer::MixBuffer) == XmFileCacheBytes);
+
+// Releases the song's heap and clears every record, position, flag and statistic of the song
+// before, so that a load starts as on a new player. The host chooses PlayOnce and Paused
+// after it. The buffers are left: every block is rendered in full before it is heard.
+void XmResetPlayer(XmPlayer& player);
 
 extern XmPlayer Player;

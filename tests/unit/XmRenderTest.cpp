@@ -136,6 +136,42 @@ TEST(XmRender, PlayOnceEndsAtTheLastRow) {
   EXPECT_EQ(player->Song.Row, 15);
 }
 
+// A load keeps nothing of the song before it (only the volume the host chose): a player that
+// played a song to its end while paused renders the next one exactly as a new player does.
+TEST(XmRender, ASecondLoadStartsClean) {
+  XmWriterModule secondSource = NoteModule(60, 150);
+  secondSource.Title = "second";
+  const std::vector<std::uint8_t> second = XmWriteModule(secondSource);
+  auto reused = Load(XmWriteModule(NoteModule(100)));
+  reused->PlayOnce = 1;
+  int blocks = 0;
+  while (XmRenderBlock(*reused)) ASSERT_LT(++blocks, 1000);
+  XmPause(*reused);
+  ASSERT_TRUE(XmLoadModuleFromMemory(*reused, second.data(), static_cast<std::uint32_t>(second.size())));
+  EXPECT_FALSE(reused->SongEnded);
+  EXPECT_EQ(reused->Paused, 0);
+  EXPECT_EQ(reused->PlayOnce, 0);
+  EXPECT_EQ(reused->WriteIndex, 0u);
+  EXPECT_EQ(XmGetElapsedMs(*reused), 0u);
+  for (const XmRingEntry& entry : reused->Stats.StatsRing) EXPECT_EQ(entry.RingLevels | entry.RingPosition, 0u);
+  EXPECT_STREQ(XmGetTitle(*reused), "second");
+  EXPECT_EQ(reused->MasterVolume, 32768u);
+
+  auto fresh = Load(second);
+  for (int block = 0; block < 20; ++block) {
+    ASSERT_TRUE(XmRenderBlock(*reused));
+    ASSERT_TRUE(XmRenderBlock(*fresh));
+  }
+  EXPECT_TRUE(std::equal(std::begin(reused->OutputBuffer), std::end(reused->OutputBuffer),
+                         std::begin(fresh->OutputBuffer)));
+  EXPECT_EQ(reused->WriteIndex, fresh->WriteIndex);
+  EXPECT_EQ(reused->Stats.ElapsedMs, fresh->Stats.ElapsedMs);
+  for (int i = 0; i < XmBlocks; ++i) {
+    EXPECT_EQ(reused->Stats.StatsRing[i].RingLevels, fresh->Stats.StatsRing[i].RingLevels) << i;
+    EXPECT_EQ(reused->Stats.StatsRing[i].RingPosition, fresh->Stats.StatsRing[i].RingPosition) << i;
+  }
+}
+
 // Every shared module: rejected, or played for 30 s (or to its end) without a memory fault
 // or a hang. The sanitizers report what the assertions cannot.
 class SharedModule : public testing::TestWithParam<std::string> {};

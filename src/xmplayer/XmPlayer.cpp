@@ -1,0 +1,20 @@
+#include "xmplayer/XmPlayer.h"
+
+#include <cstring>
+
+XmPlayer Player;
+alignas(XmSample) unsigned char NullSampleStorage[XmSampleBytes(0)] = {};
+
+void XmResetPlayer(XmPlayer& player) {
+  player.Heap.Release();
+  player.Module = XmModule{};
+  player.Song = XmSongState{};
+  std::memset(player.Title, 0, sizeof(player.Title));
+  player.StopRequest = 0;
+  player.WriteIndex = 0;
+  player.PlayOnce = 0;
+  player.Paused = 0;
+  player.MixPosition = 0;
+  player.SongEnded = false;
+  player.Stats = XmStatistics{};
+}

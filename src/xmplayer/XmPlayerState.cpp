@@ -1,4 +1,0 @@
-#include "xmplayer/XmPlayer.h"
-
-XmPlayer Player;
-alignas(XmSample) unsigned char NullSampleStorage[XmSampleBytes(0)] = {};
