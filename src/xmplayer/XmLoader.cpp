@@ -33,7 +33,7 @@ struct Load {
 
   // Reads and reports a short read, which every caller turns into a refusal.
   bool Read(void* destination, std::uint32_t count) {
-    SourceRead(player, destination, count);
+    SourceRead(player.Source, destination, count);
     return !player.Source.Failed || Fail(XmLoadError::Truncated);
   }
 
@@ -279,7 +279,7 @@ bool ReadInstrument(Load& load, XmInstrument& instrument) {
   std::uint8_t head[InstrumentHeadBytes] = {};
   if (!load.Read(head, EmptyInstrumentBytes)) return false;
   // The last field matters only with samples: a module may end with a 29-byte empty instrument.
-  SourceRead(player, head + EmptyInstrumentBytes, InstrumentHeadBytes - EmptyInstrumentBytes);
+  SourceRead(player.Source, head + EmptyInstrumentBytes, InstrumentHeadBytes - EmptyInstrumentBytes);
   const std::uint32_t headerSize = Le32(head);
   const std::uint8_t samples = head[27];
   const std::uint32_t sampleHeaderSize = Le32(head + 29);
@@ -295,11 +295,11 @@ bool ReadInstrument(Load& load, XmInstrument& instrument) {
     std::uint8_t body[InstrumentBodyBytes];
     if (!load.Read(body, InstrumentBodyBytes)) return false;
     DecodeInstrument(body, instrument);
-    SourceSeek(player, static_cast<std::int32_t>(headerSize - (InstrumentHeadBytes + InstrumentBodyBytes)),
+    SourceSeek(player.Source, static_cast<std::int32_t>(headerSize - (InstrumentHeadBytes + InstrumentBodyBytes)),
                XmSeekMode::Relative);
   } else {
     // An empty instrument's header is usually 29 bytes: this seeks back over the 4 read too many.
-    SourceSeek(player, static_cast<std::int32_t>(headerSize - InstrumentHeadBytes), XmSeekMode::Relative);
+    SourceSeek(player.Source, static_cast<std::int32_t>(headerSize - InstrumentHeadBytes), XmSeekMode::Relative);
     return true;
   }
 
@@ -335,7 +335,7 @@ bool LoadModule(Load& load) {
   std::uint16_t filePatterns = 0;
   if (!ReadHeader(load, headerSize, filePatterns)) return false;
   if (!AllocateTables(load)) return false;
-  SourceSeek(player, static_cast<std::int32_t>(60 + headerSize), XmSeekMode::Absolute);
+  SourceSeek(player.Source, static_cast<std::int32_t>(60 + headerSize), XmSeekMode::Absolute);
   if (!ReadPatterns(load, filePatterns)) return false;
 
   XmSongState& song = player.Song;
@@ -381,9 +381,9 @@ int XmLoadModule(XmPlayer& player, XmLoadError* why) {
 int XmLoadModuleFromSource(XmPlayer& player, XmSourceKind kind, const void* source, std::uintptr_t param,
                            XmLoadError* why) {
   XmResetPlayer(player);
-  SourceSetup(player, kind, source, param);
-  SourceOpen(player);
+  SourceSetup(player.Source, kind, source, param, player.FileCache());
+  SourceOpen(player.Source);
   const int loaded = XmLoadModule(player, why);
-  SourceClose(player);
+  SourceClose(player.Source);
   return loaded;
 }

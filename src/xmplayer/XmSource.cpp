@@ -1,9 +1,8 @@
 #include "xmplayer/XmSource.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
-
-#include "xmplayer/XmPlayer.h"
 
 namespace {
 
@@ -25,10 +24,9 @@ void MemoryRead(XmSource& source, std::uint8_t* destination, std::uint32_t count
 
 // File kind: bytes in the cached 8 KB block come from memory, the aligned stretch a large
 // request spans goes straight into the destination, and the rest loads the block holding it.
-void FileRead(XmPlayer& player, std::uint8_t* destination, std::uint32_t count) {
-  XmSource& source = player.Source;
+void FileRead(XmSource& source, std::uint8_t* destination, std::uint32_t count) {
   XmSourceSystem& system = SystemOf(source);
-  std::uint8_t* cache = player.FileCache();
+  std::uint8_t* cache = source.FileCache;
   while (count > 0) {
     const std::uint64_t pos = source.SourcePos;
     const std::uint64_t base = source.CacheBase;
@@ -66,17 +64,18 @@ void FileRead(XmPlayer& player, std::uint8_t* destination, std::uint32_t count) 
 
 }  // namespace
 
-void SourceSetup(XmPlayer& player, XmSourceKind kind, const void* source, std::uintptr_t param) {
-  XmSourceSystem* system = player.Source.System;
-  player.Source = XmSource{};
-  player.Source.System = system;
-  player.Source.Kind = kind;
-  player.Source.Name = source;
-  player.Source.Param = param;
+void SourceSetup(XmSource& source, XmSourceKind kind, const void* name, std::uintptr_t param,
+                 std::uint8_t* fileCache) {
+  XmSourceSystem* system = source.System;
+  source = XmSource{};
+  source.System = system;
+  source.Kind = kind;
+  source.Name = name;
+  source.Param = param;
+  source.FileCache = fileCache;
 }
 
-void SourceOpen(XmPlayer& player) {
-  XmSource& source = player.Source;
+void SourceOpen(XmSource& source) {
   source.SourcePos = 0;
   source.Failed = false;
   switch (source.Kind) {
@@ -100,6 +99,7 @@ void SourceOpen(XmPlayer& player) {
       break;
     }
     case XmSourceKind::File:
+      assert(source.FileCache != nullptr && "the file kind reads through a cache");
       source.SourceSize = XmFileSourceSize;
       source.CacheBase = 1;
       source.CacheFill = 0;
@@ -110,30 +110,27 @@ void SourceOpen(XmPlayer& player) {
   }
 }
 
-void SourceRead(XmPlayer& player, void* destination, std::uint32_t count) {
-  XmSource& source = player.Source;
+void SourceRead(XmSource& source, void* destination, std::uint32_t count) {
   auto* bytes = static_cast<std::uint8_t*>(destination);
   if (source.Kind == XmSourceKind::File) {
     if (source.FileHandle == nullptr) {
       source.Failed = true;
       return;
     }
-    FileRead(player, bytes, count);
+    FileRead(source, bytes, count);
   } else {
     MemoryRead(source, bytes, count);
   }
 }
 
-void SourceSeek(XmPlayer& player, std::int32_t offset, XmSeekMode mode) {
-  XmSource& source = player.Source;
+void SourceSeek(XmSource& source, std::int32_t offset, XmSeekMode mode) {
   const std::int64_t target =
       mode == XmSeekMode::Absolute ? std::int64_t(offset) : std::int64_t(std::int32_t(source.SourcePos)) + offset;
   if (target < 0 || target > INT32_MAX || std::uint64_t(target) > source.SourceSize) return;
   source.SourcePos = static_cast<std::uint32_t>(target);
 }
 
-void SourceClose(XmPlayer& player) {
-  XmSource& source = player.Source;
+void SourceClose(XmSource& source) {
   if (source.Kind == XmSourceKind::File && source.FileHandle != nullptr) {
     SystemOf(source).CloseReading(source.FileHandle);
     source.FileHandle = nullptr;

@@ -3,8 +3,6 @@
 // resource of a loaded module.
 #include <cstdint>
 
-struct XmPlayer;
-
 enum class XmSourceKind : std::uint8_t { Memory, File, Resource };
 enum class XmSeekMode : std::uint8_t { Absolute, Relative };
 
@@ -26,6 +24,9 @@ public:
 XmSourceSystem& XmPlatformSourceSystem();
 
 constexpr std::uint32_t XmFileSourceSize = 0xFFFFFFFF;
+// The file kind reads through a cache of this size, lent by the caller: the player lends its
+// MixBuffer, idle while a module loads.
+constexpr std::uint32_t XmFileCacheBytes = 8192;
 
 struct XmSource {
   std::uint32_t SourceSize = 0;           // 0xFFFFFFFF for a file
@@ -41,6 +42,7 @@ struct XmSource {
   const void* Name = nullptr;             // module bytes, file name or resource name
   std::uintptr_t Param = 0;               // size (memory) or module handle (resource)
   XmSourceSystem* System = nullptr;       // null: the platform's
+  std::uint8_t* FileCache = nullptr;      // file kind: XmFileCacheBytes bytes
 };
 
 // XmPlay's flags: 1 memory (wins over 2), 2 file, anything else a resource.
@@ -48,9 +50,11 @@ constexpr XmSourceKind XmSourceKindFromFlags(std::uint32_t flags) {
   return (flags & 1) ? XmSourceKind::Memory : (flags & 2) ? XmSourceKind::File : XmSourceKind::Resource;
 }
 
-// Prepares the source as XmPlay does before SourceOpen: kind, source argument and param.
-void SourceSetup(XmPlayer& player, XmSourceKind kind, const void* source, std::uintptr_t param);
-void SourceOpen(XmPlayer& player);
-void SourceRead(XmPlayer& player, void* destination, std::uint32_t count);
-void SourceSeek(XmPlayer& player, std::int32_t offset, XmSeekMode mode);
-void SourceClose(XmPlayer& player);
+// Prepares the source as XmPlay does before SourceOpen: kind, source argument, param and the
+// file cache (XmFileCacheBytes bytes). The system stays as it was.
+void SourceSetup(XmSource& source, XmSourceKind kind, const void* name, std::uintptr_t param,
+                 std::uint8_t* fileCache);
+void SourceOpen(XmSource& source);
+void SourceRead(XmSource& source, void* destination, std::uint32_t count);
+void SourceSeek(XmSource& source, std::int32_t offset, XmSeekMode mode);
+void SourceClose(XmSource& source);

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "xmplayer/XmPlayer.h"
 #include "xmplayer/XmSource.h"
 
 namespace {
@@ -45,7 +44,8 @@ public:
 };
 
 struct Source {
-  std::unique_ptr<XmPlayer> player = std::make_unique<XmPlayer>();
+  XmSource source;
+  std::vector<std::uint8_t> cache = std::vector<std::uint8_t>(XmFileCacheBytes);
   FakeSystem system;
   std::vector<std::uint8_t> memory;
 
@@ -53,16 +53,15 @@ struct Source {
     memory = Pattern(size);
     system.file = memory;
     system.resource = memory;
-    player->Source.System = &system;
+    source.System = &system;
     const void* argument = kind == XmSourceKind::Memory ? static_cast<const void*>(memory.data())
                                                         : static_cast<const void*>("module");
-    SourceSetup(*player, kind, argument, size);
-    SourceOpen(*player);
+    SourceSetup(source, kind, argument, size, cache.data());
+    SourceOpen(source);
   }
-  XmSource& source() { return player->Source; }
   std::vector<std::uint8_t> Read(std::uint32_t count, std::uint8_t fill = 0xEE) {
     std::vector<std::uint8_t> out(count, fill);
-    SourceRead(*player, out.data(), count);
+    SourceRead(source, out.data(), count);
     return out;
   }
 };
@@ -86,27 +85,27 @@ class XmSourceInMemory : public testing::TestWithParam<XmSourceKind> {};
 
 TEST_P(XmSourceInMemory, ShortReadCopiesWhatIsThereAndStillAdvancesByTheCount) {
   Source s(GetParam());
-  ASSERT_FALSE(s.source().Failed);
-  EXPECT_EQ(s.source().SourceSize, 100u);
-  SourceSeek(*s.player, 95, XmSeekMode::Absolute);
+  ASSERT_FALSE(s.source.Failed);
+  EXPECT_EQ(s.source.SourceSize, 100u);
+  SourceSeek(s.source, 95, XmSeekMode::Absolute);
   std::vector<std::uint8_t> got = s.Read(10);
   std::vector<std::uint8_t> want = Slice(s.memory, 95, 5);
   want.resize(10, 0xEE);  // the rest of the destination stays as it was
   EXPECT_EQ(got, want);
-  EXPECT_EQ(s.source().SourcePos, 105u);
-  EXPECT_TRUE(s.source().Failed);
+  EXPECT_EQ(s.source.SourcePos, 105u);
+  EXPECT_TRUE(s.source.Failed);
   EXPECT_EQ(s.Read(4), std::vector<std::uint8_t>(4, 0xEE));
-  EXPECT_EQ(s.source().SourcePos, 105u);
+  EXPECT_EQ(s.source.SourcePos, 105u);
 }
 
 TEST_P(XmSourceInMemory, ReadsUpToTheEndAreWhole) {
   Source s(GetParam());
   EXPECT_EQ(s.Read(60), Slice(s.memory, 0, 60));
   EXPECT_EQ(s.Read(40), Slice(s.memory, 60, 40));
-  EXPECT_EQ(s.source().SourcePos, 100u);
-  EXPECT_FALSE(s.source().Failed);
+  EXPECT_EQ(s.source.SourcePos, 100u);
+  EXPECT_FALSE(s.source.Failed);
   s.Read(0);
-  EXPECT_FALSE(s.source().Failed);
+  EXPECT_FALSE(s.source.Failed);
 }
 
 TEST_P(XmSourceInMemory, SeeksStayWithinZeroToSize) {
@@ -123,52 +122,52 @@ TEST_P(XmSourceInMemory, SeeksStayWithinZeroToSize) {
   };
   for (const Case& c : cases) {
     Source s(GetParam());
-    SourceSeek(*s.player, static_cast<std::int32_t>(c.from), XmSeekMode::Absolute);
-    SourceSeek(*s.player, c.offset, c.mode);
-    EXPECT_EQ(s.source().SourcePos, c.want) << c.from << " " << c.offset;
+    SourceSeek(s.source, static_cast<std::int32_t>(c.from), XmSeekMode::Absolute);
+    SourceSeek(s.source, c.offset, c.mode);
+    EXPECT_EQ(s.source.SourcePos, c.want) << c.from << " " << c.offset;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, XmSourceInMemory, testing::Values(XmSourceKind::Memory, XmSourceKind::Resource));
 
 TEST(XmSourceResource, MissingResourceReadsNothingAndFails) {
-  auto player = std::make_unique<XmPlayer>();
+  XmSource source;
   FakeSystem system;
   system.resourceExists = false;
-  player->Source.System = &system;
-  SourceSetup(*player, XmSourceKind::Resource, "MUSIC", 0);
-  SourceOpen(*player);
-  EXPECT_TRUE(player->Source.Failed);
-  EXPECT_EQ(player->Source.SourceSize, 0u);
+  source.System = &system;
+  SourceSetup(source, XmSourceKind::Resource, "MUSIC", 0, nullptr);
+  SourceOpen(source);
+  EXPECT_TRUE(source.Failed);
+  EXPECT_EQ(source.SourceSize, 0u);
   std::uint8_t byte = 0x55;
-  SourceRead(*player, &byte, 1);
+  SourceRead(source, &byte, 1);
   EXPECT_EQ(byte, 0x55);
 }
 
 TEST(XmSourceFile, ReadAcrossABlockBoundaryLoadsTheNextBlock) {
   Source s(XmSourceKind::File, 20000);
-  EXPECT_EQ(s.source().SourceSize, 0xFFFFFFFFu);
+  EXPECT_EQ(s.source.SourceSize, 0xFFFFFFFFu);
   EXPECT_EQ(s.Read(1), Slice(s.memory, 0, 1));  // caches the block at 0
-  SourceSeek(*s.player, 8190, XmSeekMode::Absolute);
+  SourceSeek(s.source, 8190, XmSeekMode::Absolute);
   s.system.reads.clear();
   EXPECT_EQ(s.Read(3), Slice(s.memory, 8190, 3));
   using Reads = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
   EXPECT_EQ(s.system.reads, (Reads{{8192, 8192}}));
-  EXPECT_EQ(s.source().CacheBase, 8192u);
-  EXPECT_EQ(s.source().SourcePos, 8193u);
+  EXPECT_EQ(s.source.CacheBase, 8192u);
+  EXPECT_EQ(s.source.SourcePos, 8193u);
 }
 
 TEST(XmSourceFile, LargeReadGoesStraightToTheDestination) {
   Source s(XmSourceKind::File, 40000);
   s.Read(1);
-  SourceSeek(*s.player, 100, XmSeekMode::Absolute);
+  SourceSeek(s.source, 100, XmSeekMode::Absolute);
   s.system.reads.clear();
   EXPECT_EQ(s.Read(20000), Slice(s.memory, 100, 20000));
   // 8092 bytes from the cached block, 8192..16383 in one read, then the block at 16384.
   using Reads = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
   EXPECT_EQ(s.system.reads, (Reads{{8192, 8192}, {16384, 8192}}));
-  EXPECT_EQ(s.source().SourcePos, 20100u);
-  EXPECT_FALSE(s.source().Failed);
+  EXPECT_EQ(s.source.SourcePos, 20100u);
+  EXPECT_FALSE(s.source.Failed);
 }
 
 TEST(XmSourceFile, SmallReadsInOneBlockReadTheFileOnce) {
@@ -176,54 +175,55 @@ TEST(XmSourceFile, SmallReadsInOneBlockReadTheFileOnce) {
   for (std::uint32_t pos = 0; pos < 8192; pos += 64) EXPECT_EQ(s.Read(64), Slice(s.memory, pos, 64));
   EXPECT_EQ(s.system.reads.size(), 1u);
   // Seeking back into the cached block reads nothing new.
-  SourceSeek(*s.player, 10, XmSeekMode::Absolute);
+  SourceSeek(s.source, 10, XmSeekMode::Absolute);
   EXPECT_EQ(s.Read(5), Slice(s.memory, 10, 5));
   EXPECT_EQ(s.system.reads.size(), 1u);
 }
 
 TEST(XmSourceFile, EndOfFileIsAShortRead) {
   Source s(XmSourceKind::File, 9000);
-  SourceSeek(*s.player, 8990, XmSeekMode::Absolute);
+  SourceSeek(s.source, 8990, XmSeekMode::Absolute);
   EXPECT_EQ(s.Read(10), Slice(s.memory, 8990, 10));
-  EXPECT_FALSE(s.source().Failed);
+  EXPECT_FALSE(s.source.Failed);
   std::vector<std::uint8_t> past = s.Read(4);
   EXPECT_EQ(past, std::vector<std::uint8_t>(4, 0));  // zeros, never stale bytes
-  EXPECT_TRUE(s.source().Failed);
+  EXPECT_TRUE(s.source.Failed);
 
   Source direct(XmSourceKind::File, 9000);
   direct.Read(20000);
-  EXPECT_TRUE(direct.source().Failed);
+  EXPECT_TRUE(direct.source.Failed);
 }
 
 TEST(XmSourceFile, EveryNonNegativeSeekIsTaken) {
   Source s(XmSourceKind::File, 100);
-  SourceSeek(*s.player, 1000000, XmSeekMode::Absolute);
-  EXPECT_EQ(s.source().SourcePos, 1000000u);
-  SourceSeek(*s.player, -1000001, XmSeekMode::Relative);
-  EXPECT_EQ(s.source().SourcePos, 1000000u);
+  SourceSeek(s.source, 1000000, XmSeekMode::Absolute);
+  EXPECT_EQ(s.source.SourcePos, 1000000u);
+  SourceSeek(s.source, -1000001, XmSeekMode::Relative);
+  EXPECT_EQ(s.source.SourcePos, 1000000u);
   EXPECT_TRUE(s.system.reads.empty());
 }
 
 TEST(XmSourceFile, MissingFileFailsAndIsNotClosed) {
-  auto player = std::make_unique<XmPlayer>();
+  XmSource source;
+  std::vector<std::uint8_t> cache(XmFileCacheBytes);
   FakeSystem system;
   system.fileExists = false;
-  player->Source.System = &system;
-  SourceSetup(*player, XmSourceKind::File, "missing.xm", 0);
-  SourceOpen(*player);
-  EXPECT_TRUE(player->Source.Failed);
+  source.System = &system;
+  SourceSetup(source, XmSourceKind::File, "missing.xm", 0, cache.data());
+  SourceOpen(source);
+  EXPECT_TRUE(source.Failed);
   std::uint8_t byte = 0x55;
-  SourceRead(*player, &byte, 1);
+  SourceRead(source, &byte, 1);
   EXPECT_EQ(byte, 0x55);
   EXPECT_TRUE(system.reads.empty());
-  SourceClose(*player);
+  SourceClose(source);
   EXPECT_EQ(system.closes, 0);
 }
 
 TEST(XmSourceFile, ClosesItsFileOnce) {
   Source s(XmSourceKind::File, 100);
-  SourceClose(*s.player);
-  SourceClose(*s.player);
+  SourceClose(s.source);
+  SourceClose(s.source);
   EXPECT_EQ(s.system.closes, 1);
 }
 
@@ -235,19 +235,20 @@ TEST(XmSourceFile, PlatformFilesReadThroughTheCache) {
   std::fwrite(bytes.data(), 1, bytes.size(), out);
   std::fclose(out);
 
-  auto player = std::make_unique<XmPlayer>();
-  SourceSetup(*player, XmSourceKind::File, path.c_str(), 0);
-  SourceOpen(*player);
-  ASSERT_FALSE(player->Source.Failed);
+  XmSource source;
+  std::vector<std::uint8_t> cache(XmFileCacheBytes);
+  SourceSetup(source, XmSourceKind::File, path.c_str(), 0, cache.data());
+  SourceOpen(source);
+  ASSERT_FALSE(source.Failed);
   std::vector<std::uint8_t> got(12345);
-  SourceRead(*player, got.data(), 100);
-  SourceRead(*player, got.data() + 100, 12245);
+  SourceRead(source, got.data(), 100);
+  SourceRead(source, got.data() + 100, 12245);
   EXPECT_EQ(got, bytes);
-  EXPECT_FALSE(player->Source.Failed);
+  EXPECT_FALSE(source.Failed);
   std::uint8_t more = 0;
-  SourceRead(*player, &more, 1);
-  EXPECT_TRUE(player->Source.Failed);
-  SourceClose(*player);
+  SourceRead(source, &more, 1);
+  EXPECT_TRUE(source.Failed);
+  SourceClose(source);
   std::remove(path.c_str());
 }
 
