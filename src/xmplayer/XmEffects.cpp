@@ -5,8 +5,6 @@
 #include "xmplayer/XmEnvelope.h"
 #include "xmplayer/XmPitch.h"
 #include "xmplayer/XmPlayer.h"
-#include "xmplayer/XmRows.h"
-#include "xmplayer/XmVoiceUpdate.h"
 
 namespace {
 
@@ -490,29 +488,8 @@ void XmRowEffect(XmEffectContext& e) {
   RowEffects[effect - 1](e, p, p >> 4, p & 15);
 }
 
-void XmProcessTick(XmPlayer& player) {
-  const XmPattern& pattern = XmCurrentPattern(player);
-  XmChannel* channels = player.Channels();
-  const std::int32_t count = player.Module.ChannelCount;
-  for (std::int32_t index = 0; index < count; ++index) {
-    XmChannel& c = channels[index];
-    const XmCell& cell = XmCellAt(pattern, player.Song.Row, index, count);
-    const XmSampleChoice choice = XmChooseSample(player, c);
-    const XmInstrument& instrument = *choice.instrument;
-    c.VolumeOffset = 0;
-    c.PeriodOffset = 0;
-    c.Flags = 0;
-    if (instrument.VolumeType & 1) XmStepEnvelope(c, instrument, XmEnvelopeKind::Volume);
-    if (instrument.PanningType & 1) XmStepEnvelope(c, instrument, XmEnvelopeKind::Panning);
-    if (c.KeyOff != 0) {
-      c.FadeoutVolume = std::max(c.FadeoutVolume - instrument.Fadeout, 0);
-      c.Flags |= FlagVolume;
-    }
-    XmVolumeColumnTick(player, c, cell.CellVolume);
-    if (cell.CellEffect < 30) {
-      TickContext t{player, c, cell, *choice.sample, player.Song.Tick};
-      TickEffects[cell.CellEffect](t, cell.CellParam >> 4, cell.CellParam & 15);
-    }
-    XmUpdateVoice(player, c, *choice.sample, instrument);
-  }
+void XmTickEffect(XmPlayer& player, XmChannel& channel, const XmCell& cell, XmSample& sample) {
+  if (cell.CellEffect >= 30) return;
+  TickContext t{player, channel, cell, sample, player.Song.Tick};
+  TickEffects[cell.CellEffect](t, cell.CellParam >> 4, cell.CellParam & 15);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The volume column and the effect column: their tick-0 meaning (called from XmProcessRow)
-// and the work of every later tick (XmProcessTick).
+// The volume column and the effect column: their meaning on a row's first tick (for
+// XmProcessRow) and on its later ticks (for XmProcessTick).
 #include <cstdint>
 
 #include "xmplayer/XmRecords.h"
@@ -30,8 +30,8 @@ void XmVolumeColumnRow(XmPlayer& player, XmChannel& channel, std::uint8_t volume
 void XmVolumeColumnTick(XmPlayer& player, XmChannel& channel, std::uint8_t volume);
 // Tick-0 meaning of the cell's effect (1..33; others do nothing).
 void XmRowEffect(XmEffectContext& context);
-// Every channel's work on a tick other than tick 0.
-void XmProcessTick(XmPlayer& player);
+// Later-tick meaning of the cell's effect (0..29; others do nothing).
+void XmTickEffect(XmPlayer& player, XmChannel& channel, const XmCell& cell, XmSample& sample);
 
 void XmStepTonePorta(XmChannel& channel);
 void XmStepTremor(XmChannel& channel);

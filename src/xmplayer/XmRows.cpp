@@ -1,5 +1,7 @@
 #include "xmplayer/XmRows.h"
 
+#include <algorithm>
+
 #include "xmplayer/XmEffects.h"
 #include "xmplayer/XmEnvelope.h"
 #include "xmplayer/XmPitch.h"
@@ -115,6 +117,30 @@ const XmPattern& XmProcessRow(XmPlayer& player) {
     XmUpdateVoice(player, channel, sample, instrument);
   }
   return pattern;
+}
+
+void XmProcessTick(XmPlayer& player) {
+  const XmPattern& pattern = XmCurrentPattern(player);
+  XmChannel* channels = player.Channels();
+  const std::int32_t count = player.Module.ChannelCount;
+  for (std::int32_t index = 0; index < count; ++index) {
+    XmChannel& c = channels[index];
+    const XmCell& cell = XmCellAt(pattern, player.Song.Row, index, count);
+    const XmSampleChoice choice = XmChooseSample(player, c);
+    const XmInstrument& instrument = *choice.instrument;
+    c.VolumeOffset = 0;
+    c.PeriodOffset = 0;
+    c.Flags = 0;
+    if (instrument.VolumeType & 1) XmStepEnvelope(c, instrument, XmEnvelopeKind::Volume);
+    if (instrument.PanningType & 1) XmStepEnvelope(c, instrument, XmEnvelopeKind::Panning);
+    if (c.KeyOff != 0) {
+      c.FadeoutVolume = std::max(c.FadeoutVolume - instrument.Fadeout, 0);
+      c.Flags |= FlagVolume;
+    }
+    XmVolumeColumnTick(player, c, cell.CellVolume);
+    XmTickEffect(player, c, cell, *choice.sample);
+    XmUpdateVoice(player, c, *choice.sample, instrument);
+  }
 }
 
 bool XmSequenceTick(XmPlayer& player) {

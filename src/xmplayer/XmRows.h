@@ -1,6 +1,7 @@
 #pragma once
-// Song sequencing and the first tick of a row: reading cells, choosing note, instrument and
-// sample, and starting notes.
+// Song sequencing and the channels' work on every tick: on a row's first tick reading cells,
+// choosing note, instrument and sample, and starting notes; on the later ticks envelopes,
+// fadeout, volume column and effect.
 #include <cstdint>
 
 #include "xmplayer/XmRecords.h"
@@ -26,3 +27,5 @@ const XmCell& XmCellAt(const XmPattern& pattern, std::int32_t row, std::int32_t 
 
 // Tick 0 of row Row of the current order for every channel; returns the pattern read.
 const XmPattern& XmProcessRow(XmPlayer& player);
+// Every channel's work on a tick other than tick 0.
+void XmProcessTick(XmPlayer& player);
