@@ -1,12 +1,49 @@
 #include "xmplayer/XmEffects.h"
 
 #include <algorithm>
+#include <array>
 
 #include "xmplayer/XmEnvelope.h"
 #include "xmplayer/XmPitch.h"
 #include "xmplayer/XmPlayer.h"
 
 namespace {
+
+// The kinds of effect E, by the parameter's high nibble.
+enum ExtendedKind : std::uint8_t {
+  ExtendedFinePortaUp = 1,
+  ExtendedFinePortaDown = 2,
+  ExtendedGlissando = 3,
+  ExtendedVibratoControl = 4,
+  ExtendedSetFinetune = 5,
+  ExtendedPatternLoop = 6,
+  ExtendedTremoloControl = 7,
+  ExtendedSetPanning = 8,
+  ExtendedRetrigger = 9,
+  ExtendedFineVolumeUp = 10,
+  ExtendedFineVolumeDown = 11,
+  ExtendedNoteCut = 12,
+  ExtendedNoteDelay = 13,
+  ExtendedPatternDelay = 14,
+  ExtendedKinds = 16,
+};
+
+// The volume column: 0x10 to 0x50 set the volume 0 to 64; above, its high nibble names the
+// kind; 0x00 to 0x0F and 0x51 to 0x5F do nothing.
+constexpr std::uint8_t VolumeColumnSetFirst = 0x10;
+constexpr std::uint8_t VolumeColumnSetLast = 0x50;
+enum VolumeColumnKind : std::uint8_t {
+  VolumeColumnSlideDown = 6,
+  VolumeColumnSlideUp = 7,
+  VolumeColumnFineDown = 8,
+  VolumeColumnFineUp = 9,
+  VolumeColumnVibratoSpeed = 10,
+  VolumeColumnVibrato = 11,
+  VolumeColumnSetPanning = 12,
+  VolumeColumnPanningLeft = 13,
+  VolumeColumnPanningRight = 14,
+  VolumeColumnTonePorta = 15,
+};
 
 // ---- shared steps ------------------------------------------------------------------------
 
@@ -160,6 +197,7 @@ void RowTremor(XmEffectContext& e, std::uint8_t p, std::uint8_t x, std::uint8_t 
   XmStepTremor(e.channel);
 }
 
+// X1y up, X2y down.
 void RowExtraFinePorta(XmEffectContext& e, std::uint8_t, std::uint8_t x, std::uint8_t y) {
   XmChannel& c = e.channel;
   if (x == 1) {
@@ -229,28 +267,53 @@ void RowPatternDelay(XmEffectContext& e, std::uint8_t y) {
 }
 
 using RowExtendedHandler = void (*)(XmEffectContext&, std::uint8_t y);
-// E1y to EEy.
-constexpr RowExtendedHandler RowExtended[14] = {
-    RowFinePortaUp,    RowFinePortaDown,  RowExtendedNothing, RowVibratoControl,
-    RowSetFinetune,    RowPatternLoop,    RowTremoloControl,  RowExtendedPanning,
-    RowExtendedNothing, RowFineVolumeUp,  RowFineVolumeDown,  RowExtendedNothing,
-    RowNoteDelay,      RowPatternDelay};
 
-void RowExtendedEffect(XmEffectContext& e, std::uint8_t, std::uint8_t x, std::uint8_t y) {
-  if (x >= 1 && x <= 14) RowExtended[x - 1](e, y);
-}
+constexpr std::array<RowExtendedHandler, ExtendedKinds> RowExtended = [] {
+  std::array<RowExtendedHandler, ExtendedKinds> table{};
+  table.fill(RowExtendedNothing);
+  table[ExtendedFinePortaUp] = RowFinePortaUp;
+  table[ExtendedFinePortaDown] = RowFinePortaDown;
+  table[ExtendedVibratoControl] = RowVibratoControl;
+  table[ExtendedSetFinetune] = RowSetFinetune;
+  table[ExtendedPatternLoop] = RowPatternLoop;
+  table[ExtendedTremoloControl] = RowTremoloControl;
+  table[ExtendedSetPanning] = RowExtendedPanning;
+  table[ExtendedFineVolumeUp] = RowFineVolumeUp;
+  table[ExtendedFineVolumeDown] = RowFineVolumeDown;
+  table[ExtendedNoteDelay] = RowNoteDelay;
+  table[ExtendedPatternDelay] = RowPatternDelay;
+  return table;
+}();
 
-// Effects 1 (portamento up) to 33 (X).
-constexpr RowHandler RowEffects[33] = {
-    RowPorta,          RowPorta,        RowTonePorta,         RowVibrato,          // 1-4
-    RowTonePortaSlide, RowVibratoSlide, RowTremolo,           RowSetPanning,       // 5-8
-    RowSampleOffset,   RowVolumeSlide,  RowPositionJump,      RowSetVolume,        // 9-C
-    RowPatternBreak,   RowExtendedEffect, RowSpeed,           RowGlobalVolume,     // D-G
-    RowGlobalVolumeSlide, RowNothing,   RowNothing,           RowNothing,          // H-K
-    RowEnvelopePosition, RowNothing,    RowNothing,           RowNothing,          // L-O
-    RowPanningSlide,   RowNothing,      RowRetrigger,         RowNothing,          // P-S
-    RowTremor,         RowNothing,      RowNothing,           RowNothing,          // T-W
-    RowExtraFinePorta};                                                            // X
+void RowExtendedEffect(XmEffectContext& e, std::uint8_t, std::uint8_t x, std::uint8_t y) { RowExtended[x](e, y); }
+
+constexpr std::array<RowHandler, XmEffectCount> RowEffects = [] {
+  std::array<RowHandler, XmEffectCount> table{};
+  table.fill(RowNothing);
+  table[EffectPortaUp] = RowPorta;
+  table[EffectPortaDown] = RowPorta;
+  table[EffectTonePorta] = RowTonePorta;
+  table[EffectVibrato] = RowVibrato;
+  table[EffectTonePortaVolumeSlide] = RowTonePortaSlide;
+  table[EffectVibratoVolumeSlide] = RowVibratoSlide;
+  table[EffectTremolo] = RowTremolo;
+  table[EffectSetPanning] = RowSetPanning;
+  table[EffectSampleOffset] = RowSampleOffset;
+  table[EffectVolumeSlide] = RowVolumeSlide;
+  table[EffectPositionJump] = RowPositionJump;
+  table[EffectSetVolume] = RowSetVolume;
+  table[EffectPatternBreak] = RowPatternBreak;
+  table[EffectExtended] = RowExtendedEffect;
+  table[EffectSpeed] = RowSpeed;
+  table[EffectGlobalVolume] = RowGlobalVolume;
+  table[EffectGlobalVolumeSlide] = RowGlobalVolumeSlide;
+  table[EffectEnvelopePosition] = RowEnvelopePosition;
+  table[EffectPanningSlide] = RowPanningSlide;
+  table[EffectRetrigger] = RowRetrigger;
+  table[EffectTremor] = RowTremor;
+  table[EffectExtraFinePorta] = RowExtraFinePorta;
+  return table;
+}();
 
 // ---- later ticks -------------------------------------------------------------------------
 
@@ -354,16 +417,16 @@ void DelayedStart(TickContext& t) {
 void TickExtended(TickContext& t, std::uint8_t x, std::uint8_t y) {
   XmChannel& c = t.channel;
   switch (x) {
-    case 9:
+    case ExtendedRetrigger:
       if (y != 0 && t.tick % y == 0) c.Flags |= FlagTrigger | FlagVolume;
       break;
-    case 12:
+    case ExtendedNoteCut:
       if (t.tick == y) {
         c.Volume = 0;
         c.Flags |= FlagVolume;
       }
       break;
-    case 13:
+    case ExtendedNoteDelay:
       if (t.tick == y)
         DelayedStart(t);
       else
@@ -374,16 +437,25 @@ void TickExtended(TickContext& t, std::uint8_t x, std::uint8_t y) {
   }
 }
 
-// Effects 0 (arpeggio) to 29 (T).
-constexpr TickHandler TickEffects[30] = {
-    TickArpeggio,    TickPortaUp,      TickPortaDown,    TickTonePorta,         // 0-3
-    TickVibrato,     TickTonePortaSlide, TickVibratoSlide, TickTremolo,         // 4-7
-    TickNothing,     TickNothing,      TickVolumeSlide,  TickNothing,           // 8-B
-    TickNothing,     TickNothing,      TickExtended,     TickNothing,           // C-F
-    TickNothing,     TickGlobalVolumeSlide, TickNothing, TickNothing,           // G-J
-    TickNothing,     TickNothing,      TickNothing,      TickNothing,           // K-N
-    TickNothing,     TickPanningSlide, TickNothing,      TickRetrigger,         // O-R
-    TickNothing,     TickTremor};                                               // S-T
+constexpr std::array<TickHandler, XmEffectCount> TickEffects = [] {
+  std::array<TickHandler, XmEffectCount> table{};
+  table.fill(TickNothing);
+  table[EffectArpeggio] = TickArpeggio;
+  table[EffectPortaUp] = TickPortaUp;
+  table[EffectPortaDown] = TickPortaDown;
+  table[EffectTonePorta] = TickTonePorta;
+  table[EffectVibrato] = TickVibrato;
+  table[EffectTonePortaVolumeSlide] = TickTonePortaSlide;
+  table[EffectVibratoVolumeSlide] = TickVibratoSlide;
+  table[EffectTremolo] = TickTremolo;
+  table[EffectVolumeSlide] = TickVolumeSlide;
+  table[EffectExtended] = TickExtended;
+  table[EffectGlobalVolumeSlide] = TickGlobalVolumeSlide;
+  table[EffectPanningSlide] = TickPanningSlide;
+  table[EffectRetrigger] = TickRetrigger;
+  table[EffectTremor] = TickTremor;
+  return table;
+}();
 
 }  // namespace
 
@@ -409,38 +481,36 @@ void XmStepTremor(XmChannel& c) {
 
 void XmVolumeColumnRow(XmPlayer& player, XmChannel& c, std::uint8_t v) {
   const std::uint8_t x = v & 15;
+  if (v >= VolumeColumnSetFirst && v <= VolumeColumnSetLast) {
+    c.Volume = v - VolumeColumnSetFirst;
+    return;
+  }
   switch (v >> 4) {
-    case 0x1: case 0x2: case 0x3: case 0x4:
-      c.Volume = v - 16;
-      break;
-    case 0x5:
-      if (v == 0x50) c.Volume = 64;
-      break;
-    case 0x6: case 0x8:
+    case VolumeColumnSlideDown: case VolumeColumnFineDown:
       c.Volume -= x;
       break;
-    case 0x7: case 0x9:
+    case VolumeColumnSlideUp: case VolumeColumnFineUp:
       c.Volume += x;
       break;
-    case 0xA:
+    case VolumeColumnVibratoSpeed:
       c.VibratoSpeed = x;
       break;
-    case 0xB:
+    case VolumeColumnVibrato:
       c.VibratoDepth = static_cast<std::int8_t>(x);
       break;
-    case 0xC:
+    case VolumeColumnSetPanning:
       c.Panning = 16 * x;
       c.Flags |= FlagPanning;
       break;
-    case 0xD:
+    case VolumeColumnPanningLeft:
       c.Panning -= x;
       c.Flags |= FlagPanning;
       break;
-    case 0xE:
+    case VolumeColumnPanningRight:
       c.Panning += x;
       c.Flags |= FlagPanning;
       break;
-    case 0xF:
+    case VolumeColumnTonePorta:
       if (x) c.PortaSpeed = static_cast<std::uint8_t>(16 * x);
       c.Flags &= ~FlagTrigger;
       c.PortaTarget = c.NotePeriod;
@@ -453,27 +523,27 @@ void XmVolumeColumnRow(XmPlayer& player, XmChannel& c, std::uint8_t v) {
 void XmVolumeColumnTick(XmPlayer& player, XmChannel& c, std::uint8_t v) {
   const std::uint8_t x = v & 15;
   switch (v >> 4) {
-    case 0x6:
+    case VolumeColumnSlideDown:
       c.Volume -= x;
       c.Flags |= FlagVolume;
       break;
-    case 0x7:
+    case VolumeColumnSlideUp:
       c.Volume += x;
       c.Flags |= FlagVolume;
       break;
-    case 0xB:
+    case VolumeColumnVibrato:
       c.VibratoDepth = static_cast<std::int8_t>(x);
       XmStepVibrato(c);
       break;
-    case 0xD:
+    case VolumeColumnPanningLeft:
       c.Panning -= x;
       c.Flags |= FlagPanning;
       break;
-    case 0xE:
+    case VolumeColumnPanningRight:
       c.Panning += x;
       c.Flags |= FlagPanning;
       break;
-    case 0xF:
+    case VolumeColumnTonePorta:
       XmStepTonePorta(c);
       break;
     default:
@@ -483,13 +553,13 @@ void XmVolumeColumnTick(XmPlayer& player, XmChannel& c, std::uint8_t v) {
 
 void XmRowEffect(XmEffectContext& e) {
   const std::uint8_t effect = e.cell.CellEffect;
-  if (effect < 1 || effect > 33) return;
+  if (effect >= XmEffectCount) return;
   const std::uint8_t p = e.cell.CellParam;
-  RowEffects[effect - 1](e, p, p >> 4, p & 15);
+  RowEffects[effect](e, p, p >> 4, p & 15);
 }
 
 void XmTickEffect(XmPlayer& player, XmChannel& channel, const XmCell& cell, XmSample& sample) {
-  if (cell.CellEffect >= 30) return;
+  if (cell.CellEffect >= XmEffectCount) return;
   TickContext t{player, channel, cell, sample, player.Song.Tick};
   TickEffects[cell.CellEffect](t, cell.CellParam >> 4, cell.CellParam & 15);
 }

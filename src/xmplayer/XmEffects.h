@@ -7,6 +7,36 @@
 
 struct XmPlayer;
 
+// The effect column's numbers as the XM format has them: 0 to 9, then A = 10 up to X = 33.
+// Numbers without a name here (I, J, M, N, O, Q, S, U, V, W and above X) do nothing.
+enum XmEffectNumber : std::uint8_t {
+  EffectArpeggio = 0,
+  EffectPortaUp = 1,
+  EffectPortaDown = 2,
+  EffectTonePorta = 3,
+  EffectVibrato = 4,
+  EffectTonePortaVolumeSlide = 5,
+  EffectVibratoVolumeSlide = 6,
+  EffectTremolo = 7,
+  EffectSetPanning = 8,
+  EffectSampleOffset = 9,
+  EffectVolumeSlide = 10,        // A
+  EffectPositionJump = 11,       // B
+  EffectSetVolume = 12,          // C
+  EffectPatternBreak = 13,       // D
+  EffectExtended = 14,           // E, its kind in the parameter's high nibble
+  EffectSpeed = 15,              // F
+  EffectGlobalVolume = 16,       // G
+  EffectGlobalVolumeSlide = 17,  // H
+  EffectKeyOff = 20,             // K
+  EffectEnvelopePosition = 21,   // L
+  EffectPanningSlide = 25,       // P
+  EffectRetrigger = 27,          // R
+  EffectTremor = 29,             // T
+  EffectExtraFinePorta = 33,     // X
+};
+constexpr int XmEffectCount = 34;
+
 // Period, Volume and Panning of a channel before its row changed them; a note delay puts
 // them back.
 struct XmRowMemory {

@@ -59,7 +59,7 @@ const XmPattern& XmProcessRow(XmPlayer& player) {
   for (std::int32_t c = 0; c < count; ++c) {
     XmChannel& channel = channels[c];
     const XmCell& cell = XmCellAt(pattern, song.Row, c, count);
-    const bool portaRow = cell.CellEffect == 3 || cell.CellEffect == 5;
+    const bool portaRow = cell.CellEffect == EffectTonePorta || cell.CellEffect == EffectTonePortaVolumeSlide;
     if (!portaRow) {
       if (cell.CellInstrument != 0) channel.Instrument = cell.CellInstrument - 1;
       if (cell.CellNote >= 1 && cell.CellNote <= 96) channel.Note = cell.CellNote - 1;
@@ -70,7 +70,7 @@ const XmPattern& XmProcessRow(XmPlayer& player) {
 
     saved[c] = {channel.Period, channel.Volume, channel.Panning};
     // The last tremolo offset of the previous row stays in the volume.
-    if (cell.CellEffect != 7 && channel.LastEffect == 7) channel.Volume += channel.VolumeOffset;
+    if (cell.CellEffect != EffectTremolo && channel.LastEffect == EffectTremolo) channel.Volume += channel.VolumeOffset;
     channel.LastEffect = cell.CellEffect;
     channel.VolumeOffset = 0;
     channel.PeriodOffset = 0;
@@ -99,7 +99,7 @@ const XmPattern& XmProcessRow(XmPlayer& player) {
 
     XmVolumeColumnRow(player, channel, cell.CellVolume);
 
-    if (cell.CellNote >= 97 || cell.CellEffect == 20) channel.KeyOff += 1;
+    if (cell.CellNote >= 97 || cell.CellEffect == EffectKeyOff) channel.KeyOff += 1;
 
     if (instrument.VolumeType & 1)
       XmStepEnvelope(channel, instrument, XmEnvelopeKind::Volume);

@@ -139,8 +139,13 @@ TEST(XmEffects, VolumeChanges) {
     std::vector<XmCell> rows;
     int speed, ticks;
     std::int32_t volume;
+    std::uint8_t sampleVolume = 64;
   };
   const Case cases[] = {
+      // 0x10 to 0x50 set 0 to 64; 0x51 to 0x5F leave the sample's volume.
+      {"volume column 0x10", {Note(C4, 1, 0x10)}, 6, 1, 0, 40},
+      {"volume column 0x50", {Note(C4, 1, 0x50)}, 6, 1, 64, 40},
+      {"volume column 0x51", {Note(C4, 1, 0x51)}, 6, 1, 40, 40},
       // 0x62 slides on all six ticks, tick 0 included.
       {"volume column 0x62", {Note(C4, 1, 0x62)}, 6, 6, 64 - 12},
       // 0x82 (fine) acts on tick 0 only.
@@ -158,7 +163,7 @@ TEST(XmEffects, VolumeChanges) {
       {"EC2", {Note(C4, 1, 0x30, 14, 0xC2)}, 6, 6, 0},
   };
   for (const Case& c : cases) {
-    Song song(1, {c.rows}, c.speed);
+    Song song(1, {c.rows}, c.speed, c.sampleVolume);
     song.Load();
     song.Ticks(c.ticks);
     EXPECT_EQ(song.Channel().Volume, c.volume) << c.name;
