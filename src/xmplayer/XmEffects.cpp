@@ -162,7 +162,7 @@ void RowSpeed(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
   if (p < 32)
     e.player.Song.Speed = p;
   else
-    e.player.Song.SamplesPerTick = 120000 / p;
+    e.player.Song.SamplesPerTick = XmSamplesPerTick(p);
 }
 
 void RowGlobalVolume(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {

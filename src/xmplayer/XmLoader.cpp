@@ -108,7 +108,7 @@ bool AllocateTables(Load& load) {
   }
 
   XmSongState& song = player.Song;
-  song.SamplesPerTick = module.DefaultBpm == 0 ? 120000 : 120000 / module.DefaultBpm;
+  song.SamplesPerTick = XmSamplesPerTick(module.DefaultBpm);
   song.GlobalVolume = 64;
   song.Speed = module.DefaultTempo;
   return true;

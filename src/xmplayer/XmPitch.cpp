@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "xmplayer/XmPlayer.h"
 
 const std::uint8_t HalfSine[32] = {0,   12,  25,  37,  49,  60,  71,  81,  90,  98,  106,
                                    112, 117, 122, 125, 126, 127, 126, 125, 122, 117, 112,

@@ -9,7 +9,6 @@
 
 constexpr int XmBlockFrames = 1024;        // one output block: 4096 bytes of 16-bit stereo
 constexpr int XmBlocks = 16;               // OutputBuffer holds 16 blocks, 65536 bytes
-constexpr int XmOutputRate = 48000;
 
 struct XmRingEntry {
   std::uint32_t RingLevels;    // average |left| << 16 | average |right|

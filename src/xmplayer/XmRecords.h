@@ -8,6 +8,8 @@
 struct XmVoice;
 struct XmSample;
 
+constexpr int XmOutputRate = 48000;
+
 // One unpacked pattern cell: 5 bytes, no gaps.
 struct XmCell {
   std::uint8_t CellNote;        // 0 none, 1..96 notes, 97 and above key off
@@ -107,9 +109,14 @@ struct XmSongState {
   std::int32_t PatternDelayTicks;
   std::int32_t NextOrder;          // -1 = none
   std::int32_t NextRow;            // -1 = none
-  std::int32_t SamplesPerTick;     // 120000 / BPM
+  std::int32_t SamplesPerTick;     // XmSamplesPerTick of the tempo
   std::uint8_t GlobalVolSlideMemory;
 };
+
+// Output frames per tick at a tempo: a tick lasts 2.5 / BPM seconds; BPM 0 counts as 1.
+constexpr std::int32_t XmSamplesPerTick(std::uint32_t bpm) {
+  return XmOutputRate * 5 / 2 / static_cast<std::int32_t>(bpm == 0 ? 1 : bpm);
+}
 
 // Channel flags: what XmUpdateVoice must do at the end of the tick.
 constexpr std::uint8_t FlagVolume = 2;
