@@ -73,11 +73,6 @@ void PanningSlide(XmChannel& c) {
   c.Flags |= FlagPanning;
 }
 
-void ResetWavePositions(XmChannel& c) {
-  if (static_cast<std::int8_t>(c.WaveControl) < 0x4F) c.TremoloPos = 0;
-  if ((c.WaveControl & 12) == 0) c.VibratoPos = 0;
-}
-
 // ---- tick 0 ------------------------------------------------------------------------------
 
 using RowHandler = void (*)(XmEffectContext&, std::uint8_t p, std::uint8_t x, std::uint8_t y);
@@ -401,14 +396,12 @@ void TickRetrigger(TickContext& t, std::uint8_t, std::uint8_t) {
   }
 }
 
-// The note of a delayed cell starts now.
+// The note of a delayed cell starts now. A note that a released key silenced (no volume
+// envelope) stays silent.
 void DelayedStart(TickContext& t) {
   XmChannel& c = t.channel;
-  c.FadeoutVolume = 65536;
-  c.Volume = t.sample.SampleVolume;
   c.EnvVolume = c.EnvVolume > 9 ? 64 : 0;
-  XmClearEnvelopeBlock(c);
-  ResetWavePositions(c);
+  XmRestartInstrument(c, t.sample);
   c.Period = c.NotePeriod;
   c.Flags |= FlagTrigger | FlagVolume;
   XmVolumeColumnRow(t.player, c, t.cell.CellVolume);
@@ -458,6 +451,14 @@ constexpr std::array<TickHandler, XmEffectCount> TickEffects = [] {
 }();
 
 }  // namespace
+
+void XmRestartInstrument(XmChannel& channel, const XmSample& sample) {
+  channel.Volume = sample.SampleVolume;
+  channel.FadeoutVolume = 65536;
+  XmClearEnvelopeBlock(channel);
+  if (static_cast<std::int8_t>(channel.WaveControl) < 0x4F) channel.TremoloPos = 0;
+  if ((channel.WaveControl & 12) == 0) channel.VibratoPos = 0;
+}
 
 void XmStepTonePorta(XmChannel& c) {
   const std::int32_t s = 4 * c.PortaSpeed;

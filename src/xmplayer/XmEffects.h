@@ -63,5 +63,9 @@ void XmRowEffect(XmEffectContext& context);
 // Later-tick meaning of the cell's effect (0..29; others do nothing).
 void XmTickEffect(XmPlayer& player, XmChannel& channel, const XmCell& cell, XmSample& sample);
 
+// What a new instrument and a delayed note start both restart: the sample's volume, the
+// fadeout, the envelopes and the auto-vibrato, and the vibrato and tremolo positions unless
+// WaveControl keeps them.
+void XmRestartInstrument(XmChannel& channel, const XmSample& sample);
 void XmStepTonePorta(XmChannel& channel);
 void XmStepTremor(XmChannel& channel);

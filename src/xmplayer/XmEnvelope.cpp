@@ -81,6 +81,15 @@ void XmStepEnvelope(XmChannel& channel, const XmInstrument& instrument, XmEnvelo
   e.tick += 1;
 }
 
+void XmStepEnvelopesAndFadeout(XmChannel& channel, const XmInstrument& instrument) {
+  if (instrument.VolumeType & 1) XmStepEnvelope(channel, instrument, XmEnvelopeKind::Volume);
+  if (instrument.PanningType & 1) XmStepEnvelope(channel, instrument, XmEnvelopeKind::Panning);
+  if (channel.KeyOff != 0) {
+    channel.FadeoutVolume = std::max(channel.FadeoutVolume - instrument.Fadeout, 0);
+    channel.Flags |= FlagVolume;
+  }
+}
+
 void XmSetEnvelopePosition(XmChannel& channel, const XmInstrument& instrument, std::int32_t t) {
   if (!(instrument.VolumeType & 1)) return;
   const std::int32_t n = std::min<std::int32_t>(instrument.VolumePoints, XmMaxEnvelopePoints);

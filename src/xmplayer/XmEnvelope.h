@@ -11,5 +11,8 @@ enum class XmEnvelopeKind : std::uint8_t { Volume, Panning };
 constexpr std::int32_t XmMaxEnvelopePoints = 12;
 
 void XmStepEnvelope(XmChannel& channel, const XmInstrument& instrument, XmEnvelopeKind kind);
+// A channel's envelope and fadeout work of every tick: a step of each envelope the instrument
+// has on, and once the key is released the fadeout, which asks for a new volume.
+void XmStepEnvelopesAndFadeout(XmChannel& channel, const XmInstrument& instrument);
 // Effect L: moves the volume envelope to tick t (only when the volume envelope is on).
 void XmSetEnvelopePosition(XmChannel& channel, const XmInstrument& instrument, std::int32_t t);

@@ -1,7 +1,5 @@
 #include "xmplayer/XmRows.h"
 
-#include <algorithm>
-
 #include "xmplayer/XmEffects.h"
 #include "xmplayer/XmEnvelope.h"
 #include "xmplayer/XmPitch.h"
@@ -86,14 +84,10 @@ const XmPattern& XmProcessRow(XmPlayer& player) {
     }
 
     if (cell.CellInstrument != 0) {
-      channel.Volume = sample.SampleVolume;
+      XmRestartInstrument(channel, sample);
       channel.Panning = sample.SamplePanning;
       channel.EnvVolume = 64;
       channel.EnvPanning = 32;
-      channel.FadeoutVolume = 65536;
-      XmClearEnvelopeBlock(channel);
-      if (static_cast<std::int8_t>(channel.WaveControl) < 0x4F) channel.TremoloPos = 0;
-      if ((channel.WaveControl & 12) == 0) channel.VibratoPos = 0;
       channel.Flags |= FlagPanning;
     }
 
@@ -101,15 +95,9 @@ const XmPattern& XmProcessRow(XmPlayer& player) {
 
     if (cell.CellNote >= 97 || cell.CellEffect == EffectKeyOff) channel.KeyOff += 1;
 
-    if (instrument.VolumeType & 1)
-      XmStepEnvelope(channel, instrument, XmEnvelopeKind::Volume);
-    else if (channel.KeyOff != 0)
-      channel.EnvVolume = 0;
-    if (instrument.PanningType & 1) XmStepEnvelope(channel, instrument, XmEnvelopeKind::Panning);
-    if (channel.KeyOff != 0) {
-      channel.FadeoutVolume -= instrument.Fadeout;
-      if (channel.FadeoutVolume < 0) channel.FadeoutVolume = 0;
-    }
+    // Without a volume envelope a released key silences the note at once.
+    if (!(instrument.VolumeType & 1) && channel.KeyOff != 0) channel.EnvVolume = 0;
+    XmStepEnvelopesAndFadeout(channel, instrument);
 
     XmEffectContext context{player, channel, cell, sample, instrument, saved[c], jumpSeen};
     XmRowEffect(context);
@@ -131,12 +119,7 @@ void XmProcessTick(XmPlayer& player) {
     c.VolumeOffset = 0;
     c.PeriodOffset = 0;
     c.Flags = 0;
-    if (instrument.VolumeType & 1) XmStepEnvelope(c, instrument, XmEnvelopeKind::Volume);
-    if (instrument.PanningType & 1) XmStepEnvelope(c, instrument, XmEnvelopeKind::Panning);
-    if (c.KeyOff != 0) {
-      c.FadeoutVolume = std::max(c.FadeoutVolume - instrument.Fadeout, 0);
-      c.Flags |= FlagVolume;
-    }
+    XmStepEnvelopesAndFadeout(c, instrument);
     XmVolumeColumnTick(player, c, cell.CellVolume);
     XmTickEffect(player, c, cell, *choice.sample);
     XmUpdateVoice(player, c, *choice.sample, instrument);
