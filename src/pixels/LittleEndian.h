@@ -1,5 +1,6 @@
 #pragma once
-// Little-endian fields of Windows file formats (bitmaps, icons), read and appended.
+// Little-endian fields of the file formats the tree reads and writes (bitmaps, icons, XM
+// modules, WAV files), read and appended.
 #include <cstdint>
 #include <vector>
 

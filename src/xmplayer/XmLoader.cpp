@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pixels/LittleEndian.h"
 #include "xmplayer/XmPlayer.h"
 
 namespace {
@@ -15,11 +16,6 @@ constexpr std::uint32_t InstrumentBodyBytes = 208;    // sample map through fade
 constexpr std::uint32_t SampleHeaderBytes = 40;
 constexpr std::uint8_t PackedMarker = 0xAD;
 constexpr std::size_t EnvelopePoints = 12;
-
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t Le32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
 
 // Every way the load can end; a failure leaves its reason and unwinds.
 struct Load {
@@ -54,15 +50,15 @@ bool ReadHeader(Load& load, std::uint32_t& headerSize, std::uint16_t& filePatter
   std::uint8_t header[ModuleHeaderBytes];
   if (!load.Read(header, ModuleHeaderBytes)) return false;
 
-  headerSize = Le32(header + 60);
-  module.SongLength = Le16(header + 64);
-  module.RestartPosition = Le16(header + 66);
-  module.ChannelCountWord = Le16(header + 68);
-  module.PatternCount = Le16(header + 70);
-  module.InstrumentCount = Le16(header + 72);
-  module.ModuleFlags = Le16(header + 74);
-  module.DefaultTempo = Le16(header + 76);
-  module.DefaultBpm = Le16(header + 78);
+  headerSize = Get32(header + 60);
+  module.SongLength = Get16(header + 64);
+  module.RestartPosition = Get16(header + 66);
+  module.ChannelCountWord = Get16(header + 68);
+  module.PatternCount = Get16(header + 70);
+  module.InstrumentCount = Get16(header + 72);
+  module.ModuleFlags = Get16(header + 74);
+  module.DefaultTempo = Get16(header + 76);
+  module.DefaultBpm = Get16(header + 78);
   std::memcpy(module.OrderTable, header + 80, sizeof(module.OrderTable));
   player.Song.GlobalVolSlideMemory = static_cast<std::uint8_t>(module.ChannelCountWord >> 8);
   FilterTitle(header + 17, player.Title);
@@ -138,8 +134,8 @@ bool ReadPatterns(Load& load, std::uint16_t filePatterns) {
     std::uint8_t header[PatternHeaderBytes];
     if (!load.Read(header, PatternHeaderBytes)) return false;
     XmPattern& pattern = module.PatternTable[p];
-    pattern.Rows = Le16(header + 5);
-    pattern.PackedSize = Le16(header + 7);
+    pattern.Rows = Get16(header + 5);
+    pattern.PackedSize = Get16(header + 7);
     if (pattern.PackedSize == 0) continue;
     if (pattern.Rows == 0 || pattern.Rows > 256) return load.Fail(XmLoadError::BadPatternRows);
     const std::size_t cells = pattern.Rows * channels;
@@ -161,8 +157,8 @@ bool ReadPatterns(Load& load, std::uint16_t filePatterns) {
 
 void ReadEnvelope(const std::uint8_t* bytes, XmEnvelopePoint* points) {
   for (std::size_t i = 0; i < EnvelopePoints; ++i) {
-    points[i].X = Le16(bytes + 4 * i);
-    points[i].Y = Le16(bytes + 4 * i + 2);
+    points[i].X = Get16(bytes + 4 * i);
+    points[i].Y = Get16(bytes + 4 * i + 2);
   }
 }
 
@@ -187,7 +183,7 @@ void DecodeInstrument(const std::uint8_t* body, XmInstrument& instrument) {
   instrument.VibSweep = b[11];
   instrument.VibDepth = b[12];
   instrument.VibRate = b[13];
-  instrument.Fadeout = static_cast<std::uint16_t>(Le16(b + 14) * 2);
+  instrument.Fadeout = static_cast<std::uint16_t>(Get16(b + 14) * 2);
   if (instrument.VolumePoints < 2) instrument.VolumeType = 0;
   if (instrument.PanningPoints < 2) instrument.PanningType = 0;
 }
@@ -195,9 +191,9 @@ void DecodeInstrument(const std::uint8_t* body, XmInstrument& instrument) {
 // The header fields of one sample, normalised so that the loop always lies inside the sample.
 XmSample NormaliseSampleHeader(const std::uint8_t* header) {
   XmSample sample{};
-  std::uint32_t length = Le32(header);
-  std::uint32_t loopStart = Le32(header + 4);
-  std::uint32_t loopLength = Le32(header + 8);
+  std::uint32_t length = Get32(header);
+  std::uint32_t loopStart = Get32(header + 4);
+  std::uint32_t loopLength = Get32(header + 8);
   const std::uint8_t type = header[14];
   sample.Is16Bit = (type >> 4) & 1;
   if (sample.Is16Bit) {
@@ -255,7 +251,7 @@ bool ReadSampleData(Load& load, XmSample& sample) {
   } else {
     if (sample.Is16Bit) {
       if (!load.Read(data, length * 2)) return false;
-      for (std::uint32_t i = 0; i < length; ++i) data[i] = static_cast<std::int16_t>(Le16(bytes + 2 * i));
+      for (std::uint32_t i = 0; i < length; ++i) data[i] = static_cast<std::int16_t>(Get16(bytes + 2 * i));
     } else {
       if (!load.Read(data, length)) return false;
       // Widened from the back so no byte is overwritten before it is read.
@@ -280,9 +276,9 @@ bool ReadInstrument(Load& load, XmInstrument& instrument) {
   if (!load.Read(head, EmptyInstrumentBytes)) return false;
   // The last field matters only with samples: a module may end with a 29-byte empty instrument.
   SourceRead(player.Source, head + EmptyInstrumentBytes, InstrumentHeadBytes - EmptyInstrumentBytes);
-  const std::uint32_t headerSize = Le32(head);
+  const std::uint32_t headerSize = Get32(head);
   const std::uint8_t samples = head[27];
-  const std::uint32_t sampleHeaderSize = Le32(head + 29);
+  const std::uint32_t sampleHeaderSize = Get32(head + 29);
   if (player.Source.Failed) {
     if (samples > 0) return load.Fail(XmLoadError::Truncated);
     player.Source.Failed = false;

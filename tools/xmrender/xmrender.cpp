@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "pixels/LittleEndian.h"
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmPlayer.h"
 #include "xmplayer/XmRender.h"
@@ -25,24 +27,25 @@ bool ParseNumber(const char* text, unsigned long& value) {
   return *text != '\0' && *end == '\0' && *text != '-';
 }
 
-void PutLe(unsigned char* at, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
-}
+void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + std::strlen(tag)); }
 
-void WavHeader(unsigned char header[44], std::uint32_t frames) {
+// The 44-byte header of a 48 kHz 16-bit stereo PCM file of `frames` frames.
+std::vector<std::uint8_t> WavHeader(std::uint32_t frames) {
   const std::uint32_t dataBytes = frames * 4;
-  std::memcpy(header, "RIFF", 4);
-  PutLe(header + 4, 36 + dataBytes, 4);
-  std::memcpy(header + 8, "WAVEfmt ", 8);
-  PutLe(header + 16, 16, 4);
-  PutLe(header + 20, 1, 2);        // PCM
-  PutLe(header + 22, 2, 2);        // stereo
-  PutLe(header + 24, 48000, 4);
-  PutLe(header + 28, 192000, 4);
-  PutLe(header + 32, 4, 2);
-  PutLe(header + 34, 16, 2);
-  std::memcpy(header + 36, "data", 4);
-  PutLe(header + 40, dataBytes, 4);
+  std::vector<std::uint8_t> header;
+  PutTag(header, "RIFF");
+  Put32(header, 36 + dataBytes);
+  PutTag(header, "WAVEfmt ");
+  Put32(header, 16);
+  Put16(header, 1);  // PCM
+  Put16(header, 2);  // stereo
+  Put32(header, 48000);
+  Put32(header, 192000);
+  Put16(header, 4);
+  Put16(header, 16);
+  PutTag(header, "data");
+  Put32(header, dataBytes);
+  return header;
 }
 
 }  // namespace
@@ -98,9 +101,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "xmrender: cannot write %s\n", paths[1]);
     return 1;
   }
-  unsigned char header[44];
-  WavHeader(header, 0);
-  std::fwrite(header, 1, sizeof header, out);
+  std::vector<std::uint8_t> header = WavHeader(0);
+  std::fwrite(header.data(), 1, header.size(), out);
 
   const std::uint64_t wanted = static_cast<std::uint64_t>(seconds) * 48000;
   std::uint64_t frames = 0;
@@ -114,8 +116,8 @@ int main(int argc, char** argv) {
   }
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  WavHeader(header, static_cast<std::uint32_t>(frames));
-  if (std::fseek(out, 0, SEEK_SET) == 0) std::fwrite(header, 1, sizeof header, out);
+  header = WavHeader(static_cast<std::uint32_t>(frames));
+  if (std::fseek(out, 0, SEEK_SET) == 0) std::fwrite(header.data(), 1, header.size(), out);
   const bool written = std::fclose(out) == 0;
 
   std::printf("title: %s\n", player->Title);

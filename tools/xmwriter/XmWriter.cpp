@@ -2,23 +2,14 @@
 
 #include <algorithm>
 
+#include "pixels/LittleEndian.h"
+
 namespace {
 
-class Bytes {
-public:
-  explicit Bytes(std::vector<std::uint8_t>& out) : out_(out) {}
-  void U8(std::uint8_t v) { out_.push_back(v); }
-  void U16(std::uint16_t v) { U8(v & 0xFF); U8(v >> 8); }
-  void U32(std::uint32_t v) { U16(v & 0xFFFF); U16(v >> 16); }
-  void Text(const std::string& text, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) U8(i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
-  }
-  void Append(const std::vector<std::uint8_t>& bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
-  std::size_t Size() const { return out_.size(); }
-
-private:
-  std::vector<std::uint8_t>& out_;
-};
+// A text field of fixed width, cut or zero-padded.
+void PutText(std::vector<std::uint8_t>& out, const std::string& text, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) out.push_back(i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
+}
 
 // Writes the first `size` bytes of an image, zero-padded past its end.
 void WriteCut(std::vector<std::uint8_t>& out, std::vector<std::uint8_t> image, std::uint32_t size) {
@@ -49,11 +40,11 @@ std::vector<std::uint8_t> PackCells(const XmWriterPattern& pattern, int channels
   return packed;
 }
 
-void WriteEnvelopePoints(Bytes& out, const XmWriterEnvelope& envelope) {
+void WriteEnvelopePoints(std::vector<std::uint8_t>& out, const XmWriterEnvelope& envelope) {
   for (std::size_t i = 0; i < 12; ++i) {
     const XmEnvelopePoint point = i < envelope.Points.size() ? envelope.Points[i] : XmEnvelopePoint{};
-    out.U16(point.X);
-    out.U16(point.Y);
+    Put16(out, point.X);
+    Put16(out, point.Y);
   }
 }
 
@@ -65,46 +56,44 @@ void WriteInstrument(std::vector<std::uint8_t>& out, const XmWriterInstrument& i
   const std::size_t count =
       instrument.SampleCount >= 0 ? static_cast<std::size_t>(instrument.SampleCount) : instrument.Samples.size();
   std::vector<std::uint8_t> image;
-  Bytes head(image);
   const std::uint32_t headerSize = instrument.HeaderSize != 0 ? instrument.HeaderSize : count > 0 ? 263 : 29;
-  head.U32(headerSize);
-  head.Text(instrument.Name, 22);
-  head.U8(0);
-  head.U16(static_cast<std::uint16_t>(count));
-  head.U32(instrument.SampleHeaderSize);
+  Put32(image, headerSize);
+  PutText(image, instrument.Name, 22);
+  image.push_back(0);
+  Put16(image, static_cast<std::uint16_t>(count));
+  Put32(image, instrument.SampleHeaderSize);
   image.insert(image.end(), instrument.SampleMap.begin(), instrument.SampleMap.end());
-  WriteEnvelopePoints(head, instrument.VolumeEnvelope);
-  WriteEnvelopePoints(head, instrument.PanningEnvelope);
-  head.U8(PointCount(instrument.VolumeEnvelope));
-  head.U8(PointCount(instrument.PanningEnvelope));
-  head.U8(instrument.VolumeEnvelope.Sustain);
-  head.U8(instrument.VolumeEnvelope.LoopStart);
-  head.U8(instrument.VolumeEnvelope.LoopEnd);
-  head.U8(instrument.PanningEnvelope.Sustain);
-  head.U8(instrument.PanningEnvelope.LoopStart);
-  head.U8(instrument.PanningEnvelope.LoopEnd);
-  head.U8(instrument.VolumeEnvelope.Type);
-  head.U8(instrument.PanningEnvelope.Type);
-  head.U8(instrument.VibType);
-  head.U8(instrument.VibSweep);
-  head.U8(instrument.VibDepth);
-  head.U8(instrument.VibRate);
-  head.U16(instrument.Fadeout);
+  WriteEnvelopePoints(image, instrument.VolumeEnvelope);
+  WriteEnvelopePoints(image, instrument.PanningEnvelope);
+  image.push_back(PointCount(instrument.VolumeEnvelope));
+  image.push_back(PointCount(instrument.PanningEnvelope));
+  image.push_back(instrument.VolumeEnvelope.Sustain);
+  image.push_back(instrument.VolumeEnvelope.LoopStart);
+  image.push_back(instrument.VolumeEnvelope.LoopEnd);
+  image.push_back(instrument.PanningEnvelope.Sustain);
+  image.push_back(instrument.PanningEnvelope.LoopStart);
+  image.push_back(instrument.PanningEnvelope.LoopEnd);
+  image.push_back(instrument.VolumeEnvelope.Type);
+  image.push_back(instrument.PanningEnvelope.Type);
+  image.push_back(instrument.VibType);
+  image.push_back(instrument.VibSweep);
+  image.push_back(instrument.VibDepth);
+  image.push_back(instrument.VibRate);
+  Put16(image, instrument.Fadeout);
   WriteCut(out, image, headerSize);
 
   for (const XmWriterSample& sample : instrument.Samples) {
     std::vector<std::uint8_t> header;
-    Bytes h(header);
-    h.U32(sample.Length);
-    h.U32(sample.LoopStart);
-    h.U32(sample.LoopLength);
-    h.U8(sample.Volume);
-    h.U8(static_cast<std::uint8_t>(sample.Finetune));
-    h.U8(sample.Type);
-    h.U8(sample.Panning);
-    h.U8(static_cast<std::uint8_t>(sample.RelativeNote));
-    h.U8(sample.Reserved);
-    h.Text(sample.Name, 22);
+    Put32(header, sample.Length);
+    Put32(header, sample.LoopStart);
+    Put32(header, sample.LoopLength);
+    header.push_back(sample.Volume);
+    header.push_back(static_cast<std::uint8_t>(sample.Finetune));
+    header.push_back(sample.Type);
+    header.push_back(sample.Panning);
+    header.push_back(static_cast<std::uint8_t>(sample.RelativeNote));
+    header.push_back(sample.Reserved);
+    PutText(header, sample.Name, 22);
     WriteCut(out, header, instrument.SampleHeaderSize);
   }
   for (const XmWriterSample& sample : instrument.Samples) out.insert(out.end(), sample.Data.begin(), sample.Data.end());
@@ -129,9 +118,7 @@ XmWriterSample XmWriterSample16(const std::vector<std::int16_t>& values) {
   sample.Type = 0x10;
   std::int16_t previous = 0;
   for (std::int16_t v : values) {
-    const auto delta = static_cast<std::uint16_t>(v - previous);
-    sample.Data.push_back(delta & 0xFF);
-    sample.Data.push_back(delta >> 8);
+    Put16(sample.Data, static_cast<std::uint16_t>(v - previous));
     previous = v;
   }
   return sample;
@@ -156,33 +143,32 @@ XmWriterPattern& XmWriterModule::AddPattern(std::uint16_t rows) {
 std::vector<std::uint8_t> XmWriteModule(const XmWriterModule& module) {
   std::vector<std::uint8_t> out;
   std::vector<std::uint8_t> header;
-  Bytes h(header);
-  h.Text("Extended Module: ", 17);
-  h.Text(module.Title, 20);
-  h.U8(0x1A);
-  h.Text(module.Tracker, 20);
-  h.U16(module.Version);
-  h.U32(module.HeaderSize);
-  h.U16(static_cast<std::uint16_t>(module.SongLength >= 0 ? module.SongLength : module.Orders.size()));
-  h.U16(module.Restart);
-  h.U16(module.ChannelWord);
-  h.U16(static_cast<std::uint16_t>(module.PatternCount >= 0 ? module.PatternCount : module.Patterns.size()));
-  h.U16(static_cast<std::uint16_t>(module.InstrumentCount >= 0 ? module.InstrumentCount : module.Instruments.size()));
-  h.U16(module.Flags);
-  h.U16(module.Tempo);
-  h.U16(module.Bpm);
-  for (std::size_t i = 0; i < 256; ++i) h.U8(i < module.Orders.size() ? module.Orders[i] : 0);
+  PutText(header, "Extended Module: ", 17);
+  PutText(header, module.Title, 20);
+  header.push_back(0x1A);
+  PutText(header, module.Tracker, 20);
+  Put16(header, module.Version);
+  Put32(header, module.HeaderSize);
+  Put16(header, static_cast<std::uint16_t>(module.SongLength >= 0 ? module.SongLength : module.Orders.size()));
+  Put16(header, module.Restart);
+  Put16(header, module.ChannelWord);
+  Put16(header, static_cast<std::uint16_t>(module.PatternCount >= 0 ? module.PatternCount : module.Patterns.size()));
+  Put16(header,
+        static_cast<std::uint16_t>(module.InstrumentCount >= 0 ? module.InstrumentCount : module.Instruments.size()));
+  Put16(header, module.Flags);
+  Put16(header, module.Tempo);
+  Put16(header, module.Bpm);
+  for (std::size_t i = 0; i < 256; ++i) header.push_back(i < module.Orders.size() ? module.Orders[i] : 0);
   WriteCut(out, header, 60 + module.HeaderSize);
 
-  Bytes o(out);
   for (const XmWriterPattern& pattern : module.Patterns) {
     const std::vector<std::uint8_t> cells =
         pattern.OmitData ? std::vector<std::uint8_t>{} : PackCells(pattern, module.Channels());
-    o.U32(9);
-    o.U8(0);
-    o.U16(pattern.Rows);
-    o.U16(static_cast<std::uint16_t>(pattern.PackedSize >= 0 ? pattern.PackedSize : cells.size()));
-    o.Append(cells);
+    Put32(out, 9);
+    out.push_back(0);
+    Put16(out, pattern.Rows);
+    Put16(out, static_cast<std::uint16_t>(pattern.PackedSize >= 0 ? pattern.PackedSize : cells.size()));
+    out.insert(out.end(), cells.begin(), cells.end());
   }
   for (const XmWriterInstrument& instrument : module.Instruments) WriteInstrument(out, instrument);
   return out;
