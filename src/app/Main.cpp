@@ -13,7 +13,6 @@
 #include "settings/SaverMode.h"
 #include "ui/Form.h"
 #include "ui/SystemLibrary.h"
-#include "ui/Win32Error.h"
 
 namespace {
 

@@ -6,15 +6,11 @@
 #include "demo/ListFiles.h"
 #include "demo/WindowSystemWin32.h"
 #include "settings/Paths.h"
+#include "ui/Resources.h"
 
 ResourceReader ModuleResources() {
   return [](const std::string& name, int type) -> std::optional<ResourceBytes> {
-    HRSRC info = FindResourceA(nullptr, name.c_str(), MAKEINTRESOURCEA(type));
-    if (!info) return std::nullopt;
-    HGLOBAL loaded = LoadResource(nullptr, info);
-    const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data) return std::nullopt;
-    return ResourceBytes(static_cast<const std::uint8_t*>(data), SizeofResource(nullptr, info));
+    return ui::ReadResource(nullptr, name.c_str(), MAKEINTRESOURCEA(type));
   };
 }
 

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "ui/Form.h"
+
 static_assert(BmClick == BM_CLICK && LbSetCurSel == LB_SETCURSEL && LbGetText == LB_GETTEXT &&
               LbGetTextLen == LB_GETTEXTLEN && LbGetCount == LB_GETCOUNT && WmClose == WM_CLOSE &&
               SwHide == SW_HIDE && SwMinimize == SW_MINIMIZE);
@@ -54,18 +56,7 @@ public:
   void SetForeground(WindowHandle window) override { SetForegroundWindow(ToHwnd(window)); }
   void SetActive(WindowHandle window) override { SetActiveWindow(ToHwnd(window)); }
   void Sleep(std::uint32_t milliseconds) override { ::Sleep(milliseconds); }
-  void ProcessMessages() override {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        // Leave the quit request for the main loop.
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        break;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-  }
+  void ProcessMessages() override { ui::Application::ProcessMessages(); }
   void Open(const std::string& file, const std::string& folder, int showCommand) override {
     ShellExecuteA(nullptr, "open", file.c_str(), "", folder.c_str(), showCommand);
   }

@@ -5,6 +5,7 @@
 #include "saver/PasswordWin32.h"
 #include "settings/SaverMode.h"
 #include "settings/Settings.h"
+#include "ui/Resources.h"
 
 TfrmScreen* frmScreen = nullptr;
 
@@ -18,10 +19,8 @@ void SetScreenSaverRunning(bool running) {
 // The bitmap resource `name` of the program; empty when missing or unreadable.
 PixelBitmap LoadBitmapResource(const char* name) {
   PixelBitmap bitmap;
-  HRSRC info = FindResourceA(nullptr, name, MAKEINTRESOURCEA(2));  // RT_BITMAP
-  HGLOBAL loaded = info ? LoadResource(nullptr, info) : nullptr;
-  const void* data = loaded ? LockResource(loaded) : nullptr;
-  if (data && ReadDib(static_cast<const std::uint8_t*>(data), SizeofResource(nullptr, info), bitmap).Ok) return bitmap;
+  auto bytes = ui::ReadResource(nullptr, name, MAKEINTRESOURCEA(2));  // RT_BITMAP
+  if (bytes && ReadDib(bytes->data(), bytes->size(), bitmap).Ok) return bitmap;
   return PixelBitmap();
 }
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "ui/Handles.h"
-#include "ui/Win32Error.h"
 
 namespace ui {
 namespace {
@@ -49,6 +48,14 @@ bool IsFormDialogMessage(MSG& msg) {
   HWND root = GetAncestor(msg.hwnd, GA_ROOT);
   Form* form = root ? FormOf(root) : nullptr;
   return form && form->DialogKeys && IsDialogMessageA(root, &msg);
+}
+
+// Hands one message to dialog navigation or to its window: the one place where messages are
+// delivered, for every loop of the program.
+void DeliverMessage(MSG& msg) {
+  if (IsFormDialogMessage(msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
 }
 
 LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -171,9 +178,7 @@ int Form::ShowModal() {
   while (ModalResult == mrNone && window_) {
     BOOL got = GetMessageA(&msg, nullptr, 0, 0);
     if (got <= 0) { quit = true; break; }
-    if (IsFormDialogMessage(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DeliverMessage(msg);
   }
   for (HWND window : disabled) EnableWindow(window, TRUE);
   Hide();
@@ -274,6 +279,11 @@ void PaintPixels(HDC dc, int x, int y, int width, int height, const std::uint32_
   SetDIBitsToDevice(dc, x, y, width, height, 0, 0, 0, height, pixels, &info, DIB_RGB_COLORS);
 }
 
+void ShowErrorBox(const std::string& sentence) {
+  MessageBoxA(Application::ActiveWindow(), sentence.c_str(), Application::Title().c_str(),
+              MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
 namespace Application {
 
 void Initialize() {
@@ -327,11 +337,7 @@ Form* MainForm() { return App().mainForm; }
 void Run() {
   if (App().mainForm && !App().terminated) App().mainForm->Show();
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {  // until Terminate's WM_QUIT
-    if (IsFormDialogMessage(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DeliverMessage(msg);  // until Terminate's WM_QUIT
 }
 
 void ProcessMessages() {
@@ -342,9 +348,7 @@ void ProcessMessages() {
       PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop that runs us
       break;
     }
-    if (IsFormDialogMessage(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DeliverMessage(msg);
   }
 }
 

@@ -94,6 +94,10 @@ class Form {
 // each 0x00RRGGBB (memory order B, G, R, unused).
 void PaintPixels(HDC dc, int x, int y, int width, int height, const std::uint32_t* pixels);
 
+// The program's only kind of message: one error box with a plain sentence. Used where the
+// platform would report an error (a file that cannot be written, a bad command-line value).
+void ShowErrorBox(const std::string& sentence);
+
 namespace Application {
 // Registers the form window class and makes the hidden owner window of all top-level forms.
 void Initialize();

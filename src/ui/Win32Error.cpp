@@ -1,5 +1,4 @@
 #include "ui/Win32Error.h"
-#include "ui/Form.h"
 
 namespace ui {
 
@@ -15,11 +14,6 @@ std::string Win32ErrorText(DWORD code) {
     text.pop_back();
   if (text.empty()) text = "Unknown error";
   return text + " (error " + std::to_string(code) + ")";
-}
-
-void ShowErrorBox(const std::string& sentence) {
-  MessageBoxA(Application::ActiveWindow(), sentence.c_str(), Application::Title().c_str(),
-              MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 // The program's files and resources come from Win32.
 #include <windows.h>
 
+#include "ui/Resources.h"
 #include "xmplayer/XmSource.h"
 
 namespace {
@@ -27,14 +28,11 @@ public:
 
   bool ResourceBytes(std::uintptr_t module, const char* name, const std::uint8_t** data,
                     std::uint32_t* size) override {
-    HMODULE owner = reinterpret_cast<HMODULE>(module);
-    HRSRC found = FindResourceA(owner, name, MAKEINTRESOURCEA(10));  // RT_RCDATA
-    if (found == nullptr) return false;
-    HGLOBAL loaded = LoadResource(owner, found);
-    if (loaded == nullptr) return false;
-    *data = static_cast<const std::uint8_t*>(LockResource(loaded));
-    *size = SizeofResource(owner, found);
-    return *data != nullptr;
+    auto bytes = ui::ReadResource(reinterpret_cast<HMODULE>(module), name, MAKEINTRESOURCEA(10));  // RT_RCDATA
+    if (!bytes) return false;
+    *data = bytes->data();
+    *size = static_cast<std::uint32_t>(bytes->size());
+    return true;
   }
 };
 
