@@ -15,6 +15,14 @@ void CloseDemo(WindowSystem& windows) {
   if (WindowHandle demo = FindDemoWindow(windows)) windows.Send(demo, WmClose, 0, 0);
 }
 
+void StopDemo(WindowSystem& windows) {
+  while (DemoRunning(windows)) {
+    CloseDemo(windows);
+    windows.ProcessMessages();
+    windows.Sleep(1000);
+  }
+}
+
 std::string DemoExecutablePath(const std::string& demoDir) {
   return demoDir + "test3d.exe";
 }

@@ -13,6 +13,9 @@ WindowHandle FindDemoWindow(WindowSystem& windows);
 bool DemoRunning(WindowSystem& windows);
 // Asks the demo window, if there is one, to close.
 void CloseDemo(WindowSystem& windows);
+// Ends the demo at the end of a run: while a demo window exists, CloseDemo, run the pending
+// messages, sleep one second. A demo that ignores WM_CLOSE keeps the loop going.
+void StopDemo(WindowSystem& windows);
 
 // Puts the soundtrack for `Sound` in place, starts the demo from `demoDir` and drives its setup
 // dialog so that it runs looping with the given list indexes and anti-aliasing, then brings an

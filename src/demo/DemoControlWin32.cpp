@@ -21,6 +21,4 @@ void LaunchDemo(std::int32_t ResolutionIndex, std::int32_t FormatIndex, bool FSA
 
 void HarvestLists() { HarvestLists(SystemWindowSystem(), Paths.DemoDir, Paths.ConfigDir); }
 
-bool DemoRunning() { return DemoRunning(SystemWindowSystem()); }
-
-void CloseDemo() { CloseDemo(SystemWindowSystem()); }
+void StopDemo() { StopDemo(SystemWindowSystem()); }

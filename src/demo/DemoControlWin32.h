@@ -11,5 +11,4 @@ ResourceReader ModuleResources();
 
 void LaunchDemo(std::int32_t ResolutionIndex, std::int32_t FormatIndex, bool FSAA, bool Sound);
 void HarvestLists();
-bool DemoRunning();
-void CloseDemo();
+void StopDemo();

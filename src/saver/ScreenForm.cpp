@@ -129,12 +129,7 @@ void TfrmScreen::RenableTimerTimer() {
 
 void TfrmScreen::FormClose() {
   SetScreenSaverRunning(false);
-  if (SaverMode != smShow) return;
-  while (DemoRunning()) {
-    CloseDemo();
-    ui::Application::ProcessMessages();
-    Sleep(1000);
-  }
+  if (SaverMode == smShow) StopDemo();
 }
 
 bool TfrmScreen::HandleMessage(UINT message, WPARAM, LPARAM, LRESULT&) {

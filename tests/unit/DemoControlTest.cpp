@@ -107,6 +107,25 @@ TEST(DemoControlTest, CloseDemoClosesThePlainCaptionFirst) {
   EXPECT_EQ(fake.sleeps, 0);
 }
 
+TEST(DemoControlTest, StopOutlastsADemoThatIgnoresTwoCloses) {
+  FakeWindows fake;
+  WindowHandle demo = fake.Add("GLUE (FSAA)");
+  int closes = 0;
+  fake.onMessage = [&](WindowHandle h, std::uint32_t message) {
+    if (h == demo && message == WmClose && ++closes == 3) fake.At(demo).gone = true;
+  };
+  StopDemo(fake);
+  const std::vector<std::string> turn = {"close GLUE (FSAA)", "messages", "sleep 1000"};
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3; ++i) expected.insert(expected.end(), turn.begin(), turn.end());
+  EXPECT_EQ(fake.log, expected);
+  EXPECT_FALSE(DemoRunning(fake));
+
+  FakeWindows none;
+  StopDemo(none);
+  EXPECT_TRUE(none.log.empty());
+}
+
 TEST(DemoControlTest, SoundtrackIsSwappedBeforeTheStartAndItsErrorsStopTheLaunch) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("kestrune-launch-" + std::to_string(::getpid()));

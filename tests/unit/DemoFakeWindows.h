@@ -88,7 +88,7 @@ public:
     ++sleeps;
     if (ms != 1) log.push_back("sleep " + std::to_string(ms));
   }
-  void ProcessMessages() override {}
+  void ProcessMessages() override { log.push_back("messages"); }
   void Open(const std::string& file, const std::string& folder, int show) override {
     log.push_back("open " + file + " in " + folder + " " + std::to_string(show));
     if (onOpen) onOpen();

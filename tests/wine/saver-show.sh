@@ -4,7 +4,8 @@
 #  - the demo starts with the settings of the INI file;
 #  - input made while the demo window comes up (within 500 ms) is not reported; a later mouse
 #    move, a key held across the arming and then released, or a button release ends the run:
-#    the demo gets WM_CLOSE, exit code 0, no process of ours left;
+#    the demo gets WM_CLOSE (again each second while it ignores it), exit code 0, no process of
+#    ours left;
 #  - ScreenSaveUsePassword = 1 with a refusing PASSWORD.CPL in system32: the demo keeps running,
 #    one input asks once, input within 500 ms after the refusal is not reported; accepting ends
 #    the run; the value stored as text, or no PASSWORD.CPL in system32 (one planted beside the
@@ -94,14 +95,18 @@ grep -q '^run fsaa=0 loop=1 res=2 fmt=1 ' "$demolog" || fail "settings: $(tr '\r
 xdotool mousemove 600 450
 expect_end "after a mouse move"
 
-# 2. Shift held across the arming (reported on release), then released.
+# 2. Shift held across the arming (reported on release), then released; the demo ignores its
+# first two WM_CLOSE, and the run closes it again each second until it has gone.
 write_ini 0 0 1
+printf 'ignore_close=2\r\n' > "$saver/1995/test3d.cfg"
 start_run held-key
+rm -f "$saver/1995/test3d.cfg"
 xdotool keydown Shift_L
 sleep 1.5
 still_running "while Shift was held"
 xdotool keyup Shift_L
 expect_end "when Shift was released"
+[ "$(grep -c '^close GLUE.* ignored' "$demolog")" = 2 ] || fail "held-key: two ignored closes expected: $(tr '\r\n' '; ' < "$demolog")"
 
 # 3. Password switched on, the service refuses, then accepts.
 cp "$KESTRUNE_OUT/fixtures/password-cpl/PASSWORD.CPL" "$system32/" || fail "no PASSWORD.CPL fixture"
