@@ -4,20 +4,22 @@
 
 #include "demo/DemoControl.h"
 #include "demo/DemoDialog.h"
+#include "ui/UniqueHandle.h"
 
 std::string ResolutionListFile(const std::string& configDir) { return configDir + "scresols.dat"; }
 std::string FormatListFile(const std::string& configDir) { return configDir + "scrfrts.dat"; }
 
-bool ListBoxToFile(WindowSystem& windows, WindowHandle list, const std::string& path) {
-  std::intptr_t count = windows.Send(list, LbGetCount, 0, 0);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool ok = true;
-  for (std::intptr_t i = 0; i < count && ok; ++i) {
-    std::string line = ReadListItem(windows, list, static_cast<std::int32_t>(i)) + "\r\n";
-    ok = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+std::optional<FileError> ListBoxToFile(WindowSystem& windows, WindowHandle list, const std::string& path) {
+  const std::vector<std::string> items = ReadListBox(windows, list);
+  ui::CFile file(std::fopen(path.c_str(), "wb"));
+  if (!file) return FileError("Cannot create the file " + path, path, LastFileErrorCode());
+  for (const std::string& item : items) {
+    const std::string line = item + "\r\n";
+    if (std::fwrite(line.data(), 1, line.size(), file.Get()) != line.size())
+      return FileError("Cannot write the file " + path, path, LastFileErrorCode());
   }
-  return std::fclose(file) == 0 && ok;
+  if (!ui::CloseFile(file)) return FileError("Cannot write the file " + path, path, LastFileErrorCode());
+  return std::nullopt;
 }
 
 void HarvestLists(WindowSystem& windows, const std::string& demoDir, const std::string& configDir) {
@@ -26,8 +28,11 @@ void HarvestLists(WindowSystem& windows, const std::string& demoDir, const std::
   if (dialog == 0) return;
   windows.Show(dialog, SwMinimize);
   WindowHandle list = WaitForWindow(windows, lkDialogItem, "", LookupTries, dialog, ResolutionListId);
-  ListBoxToFile(windows, list, ResolutionListFile(configDir));
+  std::optional<FileError> resolutionError = ListBoxToFile(windows, list, ResolutionListFile(configDir));
   list = WaitForWindow(windows, lkDialogItem, "", LookupTries, dialog, FormatListId);
-  ListBoxToFile(windows, list, FormatListFile(configDir));
+  std::optional<FileError> formatError = ListBoxToFile(windows, list, FormatListFile(configDir));
+  // The dialog goes in any case: left open, it would block every later start.
   ClickChild(windows, dialog, "Exit");
+  if (resolutionError) throw *resolutionError;
+  if (formatError) throw *formatError;
 }

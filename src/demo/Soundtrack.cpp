@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "settings/FileError.h"
+#include "ui/UniqueHandle.h"
+
 namespace {
 
 bool Exists(const std::string& path) {
@@ -36,10 +39,9 @@ std::string ChangeFileExt(const std::string& path, const std::string& extension)
 std::int64_t FileSizeOf(const std::string& path) {
   // Opened for reading and writing, so a read-only or locked file counts as absent. A file too
   // large for ftell gives -1 and so 0: it is neither track.
-  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  ui::CFile file(std::fopen(path.c_str(), "r+b"));
   if (!file) return 0;
-  long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-  std::fclose(file);
+  long size = std::fseek(file.Get(), 0, SEEK_END) == 0 ? std::ftell(file.Get()) : -1;
   return size > 0 ? static_cast<std::int64_t>(size) : 0;
 }
 
@@ -47,11 +49,10 @@ void ResourceToFile(const ResourceReader& resources, const std::string& name, in
                     const std::string& target) {
   std::optional<ResourceBytes> bytes = resources ? resources(name, type) : std::nullopt;
   if (!bytes) throw std::runtime_error("The resource " + name + " for " + target + " is missing.");
-  std::FILE* file = std::fopen(target.c_str(), "wb");
-  if (!file) throw std::runtime_error("Cannot create the file " + target + ".");
-  bool written = std::fwrite(bytes->data(), 1, bytes->size(), file) == bytes->size();
-  written = std::fclose(file) == 0 && written;
-  if (!written) throw std::runtime_error("Cannot write the file " + target + ".");
+  ui::CFile file(std::fopen(target.c_str(), "wb"));
+  if (!file) throw FileError("Cannot create the file " + target, target, LastFileErrorCode());
+  if (std::fwrite(bytes->data(), 1, bytes->size(), file.Get()) != bytes->size() || !ui::CloseFile(file))
+    throw FileError("Cannot write the file " + target, target, LastFileErrorCode());
 }
 
 void SwapSoundtrack(const std::string& soundtrackPath, bool Sound, const ResourceReader& resources) {

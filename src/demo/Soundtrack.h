@@ -26,7 +26,7 @@ std::string ChangeFileExt(const std::string& path, const std::string& extension)
 std::int64_t FileSizeOf(const std::string& path);
 
 // Writes the whole resource into `target`, replacing its content. Throws std::runtime_error
-// naming the file when the resource is missing or the file cannot be written.
+// naming the file when the resource is missing, FileError when the file cannot be written.
 void ResourceToFile(const ResourceReader& resources, const std::string& name, int type,
                     const std::string& target);
 

@@ -2,7 +2,7 @@
 
 #include "settings/FileReplace.h"
 
-bool ReplaceFileWith(const std::string& source, const std::string& target) {
-  return MoveFileExA(source.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+std::uint32_t ReplaceFileWith(const std::string& source, const std::string& target) {
+  if (MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  return GetLastError();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "settings/FileReplace.h"
+#include "ui/UniqueHandle.h"
 
 namespace {
 
@@ -99,13 +100,12 @@ std::optional<std::int64_t> ParseDigits(std::string_view text, int base) {
 
 std::string ReadWholeFile(const std::string& path, bool* exists) {
   std::string content;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  *exists = file != nullptr || errno != ENOENT;
+  ui::CFile file(std::fopen(path.c_str(), "rb"));
+  *exists = file || errno != ENOENT;
   if (!file) return content;
   char buffer[4096];
   std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
-  std::fclose(file);
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.Get())) > 0) content.append(buffer, got);
   return content;
 }
 
@@ -183,8 +183,8 @@ std::optional<std::int32_t> ParseProfileInt(std::string_view text) {
   return static_cast<std::int32_t>(negative ? -*value : *value);
 }
 
-IniWriteError::IniWriteError(const std::string& path)
-    : std::runtime_error("The settings file " + path + " could not be written."), path_(path) {}
+IniWriteError::IniWriteError(const std::string& path, std::uint32_t code)
+    : FileError("The settings file " + path + " could not be written", path, code) {}
 
 std::optional<std::string> IniReadFileValue(const std::string& path, std::string_view section,
                                             std::string_view key) {
@@ -198,19 +198,20 @@ void IniWriteFileValue(const std::string& path, std::string_view section, std::s
   std::string content = ReadWholeFile(path, &exists);
   if (exists) {
     // A file we may not change (read-only, locked, unreadable) is refused like the system does.
-    std::FILE* probe = std::fopen(path.c_str(), "r+b");
-    if (!probe) throw IniWriteError(path);
-    std::fclose(probe);
+    if (!ui::CFile(std::fopen(path.c_str(), "r+b"))) throw IniWriteError(path, LastFileErrorCode());
   }
   std::string updated = IniWriteValue(content, section, key, value);
   std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) throw IniWriteError(path);
-  bool written = std::fwrite(updated.data(), 1, updated.size(), file) == updated.size();
-  written = std::fflush(file) == 0 && written;
-  written = std::fclose(file) == 0 && written;
-  if (!written || !ReplaceFileWith(temporary, path)) {
+  ui::CFile file(std::fopen(temporary.c_str(), "wb"));
+  if (!file) throw IniWriteError(path, LastFileErrorCode());
+  std::uint32_t code = 0;
+  if (std::fwrite(updated.data(), 1, updated.size(), file.Get()) != updated.size() || !ui::CloseFile(file))
+    code = LastFileErrorCode();
+  else
+    code = ReplaceFileWith(temporary, path);
+  if (code != 0) {
+    file.Reset();
     std::remove(temporary.c_str());
-    throw IniWriteError(path);
+    throw IniWriteError(path, code);
   }
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/FileError.h"
+
 // The Windows private-profile (INI) format, as GetPrivateProfileString reads it and
 // WritePrivateProfileString writes it, over the file's bytes.
 //   Reading: sections and keys match without regard to ASCII case, blanks around names and
@@ -23,14 +25,10 @@ std::string IniWriteValue(std::string_view content, std::string_view section, st
 // and anything else give nothing. Hex may use all 32 bits ("$FFFFFFFF" is -1).
 [[nodiscard]] std::optional<std::int32_t> ParseProfileInt(std::string_view text);
 
-// A settings write the file system refused; the message names the file.
-class IniWriteError : public std::runtime_error {
+// A settings write the file system refused; the message names the file and says why.
+class IniWriteError : public FileError {
  public:
-  explicit IniWriteError(const std::string& path);
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
+  IniWriteError(const std::string& path, std::uint32_t code);
 };
 
 // File level, key by key, nothing cached. A missing or unreadable file reads as empty.

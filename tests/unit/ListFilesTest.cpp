@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "DemoFakeWindows.h"
+#include "demo/DemoDialog.h"
 #include "demo/ListFiles.h"
 
 namespace fs = std::filesystem;
@@ -53,17 +56,22 @@ TEST_F(ListFilesTest, WritesOneLinePerItemWithCrLf) {
     FakeWindows fake;
     WindowHandle list = fake.Add("", fake.Add("GLUE"), 1005);
     fake.At(list).items = c.items;
-    EXPECT_TRUE(ListBoxToFile(fake, list, file.string()));
+    EXPECT_FALSE(ListBoxToFile(fake, list, file.string()).has_value());
     EXPECT_EQ(ReadFile(file), c.file);
   }
 }
 
-TEST_F(ListFilesTest, AMissingListGivesAnEmptyFileAndAFileErrorGivesFalse) {
+TEST_F(ListFilesTest, AMissingListGivesAnEmptyFileAndAFileErrorNamesTheFileAndWhy) {
   FakeWindows fake;
-  EXPECT_TRUE(ListBoxToFile(fake, 0, (dir / "none.dat").string()));
+  EXPECT_FALSE(ListBoxToFile(fake, 0, (dir / "none.dat").string()).has_value());
   EXPECT_TRUE(fs::exists(dir / "none.dat"));
   EXPECT_EQ(fs::file_size(dir / "none.dat"), 0u);
-  EXPECT_FALSE(ListBoxToFile(fake, 0, (dir / "no" / "such" / "folder.dat").string()));
+  const std::string nowhere = (dir / "no" / "such" / "folder.dat").string();
+  std::optional<FileError> error = ListBoxToFile(fake, 0, nowhere);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->Path(), nowhere);
+  EXPECT_EQ(error->Code(), static_cast<std::uint32_t>(ENOENT));
+  EXPECT_EQ(std::string(error->what()), "Cannot create the file " + nowhere + ": " + std::strerror(ENOENT) + ".");
 }
 
 TEST_F(ListFilesTest, HarvestCopiesBothListsAndDismissesTheDialog) {
@@ -78,6 +86,36 @@ TEST_F(ListFilesTest, HarvestCopiesBothListsAndDismissesTheDialog) {
   // Started by full path, minimised, nothing but "Exit" clicked, nothing selected.
   EXPECT_EQ(fake.log, (std::vector<std::string>{"open C:\\d\\test3d.exe in C:\\d\\ 0", "show GLUE 6",
                                                 "click Exit"}));
+}
+
+TEST_F(ListFilesTest, AHugeClaimedListIsReadOnlyToTheBoundAndAFailedWriteIsReported) {
+  // Any window captioned "GLUE" counts as the demo, and its lists may claim 2^31 items. The
+  // resolution file cannot be written (a full disk); the format file can.
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to stand for a full disk";
+  FakeWindows fake;
+  FakeDialog demo(fake);
+  for (WindowHandle list : {demo.resolutions, demo.formats}) {
+    fake.At(list).items = {"4:3"};
+    fake.At(list).claimedCount = std::intptr_t{1} << 31;
+  }
+  std::intptr_t lengthReads = 0;
+  fake.onMessage = [&](WindowHandle, std::uint32_t message) {
+    if (message == LbGetTextLen && ++lengthReads > 2 * MaxListItems) throw std::length_error("read past the bound");
+  };
+  const std::string resolutions = configDir + "scresols.dat";
+  fs::create_symlink("/dev/full", resolutions);
+  try {
+    HarvestLists(fake, "C:\\d\\", configDir);
+    ADD_FAILURE() << "the failed write was not reported";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.Path(), resolutions);
+    EXPECT_EQ(e.Code(), static_cast<std::uint32_t>(ENOSPC));
+    EXPECT_EQ(std::string(e.what()), "Cannot write the file " + resolutions + ": " + std::strerror(ENOSPC) + ".");
+  }
+  EXPECT_EQ(lengthReads, 2 * MaxListItems);
+  // The item, then an empty line for each claimed item up to the bound.
+  EXPECT_EQ(fs::file_size(configDir + "scrfrts.dat"), 5u + 2u * (MaxListItems - 1));
+  EXPECT_EQ(fake.Count("click Exit"), 1u);
 }
 
 TEST_F(ListFilesTest, HarvestWithoutADialogWritesNothing) {

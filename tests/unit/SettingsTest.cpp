@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -139,15 +141,29 @@ TEST_F(SettingsFile, RefusedWriteNamesTheFileAndKeepsTheOldOne) {
       ADD_FAILURE() << "no error";
     } catch (const IniWriteError& e) {
       EXPECT_EQ(e.Path(), path);
-      EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+      ASSERT_NE(e.Code(), 0u);
+      EXPECT_EQ(std::string(e.what()), "The settings file " + path + " could not be written: " +
+                                           std::strerror(static_cast<int>(e.Code())) + ".");
     }
   }
   EXPECT_EQ(Read(), "[Config]\r\nSound=0\r\n");
 
-  // The new copy cannot be made beside the file: the user's file stays as it was.
+  // The new copy cannot be made beside the file, or not written whole (a full disk): the user's
+  // file stays as it was.
   fs::create_directory(path_ + ".tmp");
   EXPECT_THROW(SaveSettings(TSaverSettings{}, path_), IniWriteError);
   EXPECT_EQ(Read(), "[Config]\r\nSound=0\r\n");
+  fs::remove(path_ + ".tmp");
+  if (fs::exists("/dev/full")) {
+    fs::create_symlink("/dev/full", path_ + ".tmp");
+    try {
+      SaveSettings(TSaverSettings{}, path_);
+      ADD_FAILURE() << "no error";
+    } catch (const IniWriteError& e) {
+      EXPECT_EQ(e.Code(), static_cast<std::uint32_t>(ENOSPC));
+    }
+    EXPECT_EQ(Read(), "[Config]\r\nSound=0\r\n");
+  }
 }
 
 }  // namespace

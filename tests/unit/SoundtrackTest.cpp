@@ -1,5 +1,5 @@
 // The soundtrack swap on real temporary folders with files of the real sizes. Each file kind
-// has its own content, so a rename is told apart from a rewrite and every byte is checked.
+// has its own content, so a rename is told apart from a rewrite.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "demo/Soundtrack.h"
+#include "settings/FileError.h"
 
 namespace fs = std::filesystem;
 
@@ -32,13 +35,34 @@ Bytes Pattern(std::size_t size, std::uint8_t seed) {
 
 enum Kind { None, Own, Silent, OldSilent, Small, NearOwn, NearSilent, OldBackup };
 
+// Each kind has its own size and content. The swap tells files apart by size alone, so a track of
+// the demo's size is laid as a recognisable head and a sparse tail: a rename keeps the head, a
+// rewrite would not, and no row writes megabytes.
+constexpr std::size_t HeadSize = 65536;
+constexpr std::size_t SparseFrom = 1000000;  // the silent track (resource content) is written whole
+
+std::int64_t SizeOf(Kind kind) {
+  switch (kind) {
+    case Own: return DemoTrackSize;
+    case NearOwn: return DemoTrackSize - 1;
+    case Silent: case OldSilent: return SilentTrackSize;
+    case NearSilent: return SilentTrackSize + 1;
+    case Small: return 1000;
+    case OldBackup: return 5000;
+    case None: break;
+  }
+  return 0;
+}
+
+// The bytes written for a kind; everything after them up to its size is zero.
 const Bytes& Content(Kind kind) {
-  static std::map<Kind, Bytes> contents = {
-      {Own, Pattern(DemoTrackSize, 1)},          {Silent, Pattern(SilentTrackSize, 2)},
-      {OldSilent, Pattern(SilentTrackSize, 3)},  {Small, Pattern(1000, 4)},
-      {NearOwn, Pattern(DemoTrackSize - 1, 5)},  {NearSilent, Pattern(SilentTrackSize + 1, 6)},
-      {OldBackup, Pattern(5000, 7)}};
-  return contents.at(kind);
+  static std::map<Kind, Bytes> contents;
+  auto found = contents.find(kind);
+  if (found == contents.end()) {
+    const auto size = static_cast<std::size_t>(SizeOf(kind));
+    found = contents.emplace(kind, Pattern(size > SparseFrom ? HeadSize : size, static_cast<std::uint8_t>(kind))).first;
+  }
+  return found->second;
 }
 
 Bytes ReadFile(const fs::path& path) {
@@ -49,9 +73,22 @@ Bytes ReadFile(const fs::path& path) {
   return bytes;
 }
 
+Bytes ReadHead(const fs::path& path, std::size_t size) {
+  std::ifstream in(path, std::ios::binary);
+  Bytes bytes(size);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
 void WriteFile(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Lay(const fs::path& path, Kind kind) {
+  WriteFile(path, Content(kind));
+  fs::resize_file(path, static_cast<std::uintmax_t>(SizeOf(kind)));
 }
 
 // The program's resources as the tests give them: NULLSND is the Silent content.
@@ -82,7 +119,7 @@ protected:
     const char* names[] = {"VR78f.mp3", "VR78f.bak", "VR78f.null"};
     for (int i = 0; i < 3; ++i) {
       fs::remove(data / names[i]);
-      if (kinds[i] != None) WriteFile(data / names[i], Content(kinds[i]));
+      if (kinds[i] != None) ::Lay(data / names[i], kinds[i]);
     }
   }
   void Expect(Kind mp3, Kind bak, Kind null) {
@@ -91,7 +128,9 @@ protected:
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(names[i]);
       ASSERT_EQ(fs::exists(data / names[i]), kinds[i] != None);
-      if (kinds[i] != None) EXPECT_TRUE(ReadFile(data / names[i]) == Content(kinds[i]));
+      if (kinds[i] == None) continue;
+      EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(data / names[i])), SizeOf(kinds[i]));
+      EXPECT_TRUE(ReadHead(data / names[i], Content(kinds[i]).size()) == Content(kinds[i]));
     }
   }
 };
@@ -154,8 +193,8 @@ TEST_F(SoundtrackTest, ResourceErrorsNameTheFileAndKeepTheOwnTrack) {
   try {
     ResourceToFile(Resources, "NULLSND", 10, nowhere);
     FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(nowhere), std::string::npos) << e.what();
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create the file " + nowhere + ": " + std::strerror(ENOENT) + ".");
   }
 }
 
