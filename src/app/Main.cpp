@@ -16,8 +16,8 @@
 
 namespace {
 
-const char kApplicationTitle[] = "Kestrune";
-const char kMutexName[] = "QRN_DEMOSCREENSAVER";
+const char ApplicationTitle[] = "Kestrune";
+const char MutexName[] = "QRN_DEMOSCREENSAVER";
 
 using PwdChangePasswordFunction = DWORD(WINAPI*)(LPCSTR registryKey, HWND parent, UINT reserved1,
                                                  UINT reserved2);
@@ -46,7 +46,7 @@ void ChangePassword(const std::string& handleArg) {
 
 void RunScreen(const TCommandLine& commandLine, HWND initialForeground) {
   ui::Application::Initialize();
-  ui::Application::SetTitle(kApplicationTitle);
+  ui::Application::SetTitle(ApplicationTitle);
   frmScreen = ui::Application::CreateForm<TfrmScreen>();
   frmScreen->InitialForeground = initialForeground;
   if (SaverMode == smPreview) {
@@ -89,7 +89,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // Both instances create the mutex; the second knows itself by the last-error code.
   // The handle stays open until the process ends.
   SetLastError(0);
-  CreateMutexA(nullptr, FALSE, kMutexName);
+  CreateMutexA(nullptr, FALSE, MutexName);
   if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;
 
   try {

@@ -9,8 +9,8 @@
 
 // The demo's window: the one captioned "GLUE" if any (its setup dialog shares that caption),
 // else the one captioned "GLUE (FSAA)", else 0.
-WindowHandle FindDemoWindow(WindowSystem& windows);
-bool DemoRunning(WindowSystem& windows);
+[[nodiscard]] WindowHandle FindDemoWindow(WindowSystem& windows);
+[[nodiscard]] bool DemoRunning(WindowSystem& windows);
 // Asks the demo window, if there is one, to close.
 void CloseDemo(WindowSystem& windows);
 // Ends the demo at the end of a run: while a demo window exists, CloseDemo, run the pending

@@ -26,7 +26,7 @@ inline constexpr const char* DemoCaptionFSAA = "GLUE (FSAA)";
 // Searches up to `Tries` times, each search preceded by one 1 ms sleep, and stops at the first
 // hit: the dialog opens some time after the demo starts, and its controls may follow later.
 // Returns 0 when nothing was found.
-WindowHandle WaitForWindow(WindowSystem& windows, TLookupKind Kind, const std::string& Caption,
+[[nodiscard]] WindowHandle WaitForWindow(WindowSystem& windows, TLookupKind Kind, const std::string& Caption,
                            std::int32_t Tries, WindowHandle Parent, std::uint16_t ItemId);
 
 // Finds the direct child `caption` of `dialog` and clicks it once; a missing control is skipped.
@@ -38,7 +38,7 @@ void SelectListItem(WindowSystem& windows, WindowHandle dialog, std::uint16_t it
                     std::int32_t index);
 
 // One item of a list box: its length, then its text cut to that length.
-std::string ReadListItem(WindowSystem& windows, WindowHandle list, std::int32_t index);
+[[nodiscard]] std::string ReadListItem(WindowSystem& windows, WindowHandle list, std::int32_t index);
 
 // All items of a list box, in order: count, then each item.
-std::vector<std::string> ReadListBox(WindowSystem& windows, WindowHandle list);
+[[nodiscard]] std::vector<std::string> ReadListBox(WindowSystem& windows, WindowHandle list);

@@ -23,7 +23,7 @@ std::string SoundtrackPath(const std::string& demoDir);
 std::string ChangeFileExt(const std::string& path, const std::string& extension);
 
 // Size of a file we may open for reading and writing; 0 otherwise (missing, read-only, locked).
-std::int64_t FileSizeOf(const std::string& path);
+[[nodiscard]] std::int64_t FileSizeOf(const std::string& path);
 
 // Writes the whole resource into `target`, replacing its content. Throws std::runtime_error
 // naming the file when the resource is missing, FileError when the file cannot be written.

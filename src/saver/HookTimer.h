@@ -42,9 +42,9 @@ class THookTimer {
   THookKeyEvent OnKeyDown;
   THookKeyEvent OnKeyUp;
 
-  bool Enabled() const { return FEnabled; }
+  bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  std::uint32_t Interval() const { return FInterval; }
+  std::uint32_t Interval() const { return interval_; }
   void SetInterval(std::uint32_t milliseconds);
 
   // One tick: reports what differs from the snapshot and updates it.
@@ -62,11 +62,11 @@ class THookTimer {
   virtual void TimerChanged() {}
 
  private:
-  bool IsDown(int code) { return FInput.AsyncKeyState(code) != 0; }
+  bool IsDown(int code) { return input_.AsyncKeyState(code) != 0; }
 
-  InputSource& FInput;
-  bool FEnabled = true;
-  std::uint32_t FInterval = 1;
+  InputSource& input_;
+  bool enabled_ = true;
+  std::uint32_t interval_ = 1;
   TPoint FLastPos;
   std::array<bool, 256> FKeys{};
 };

@@ -22,12 +22,12 @@ InputSource& SystemInputSource() {
 }
 
 THookTimerWin32::THookTimerWin32() : THookTimer(SystemInputSource()) {
-  FTimer.SetEnabled(false);
-  FTimer.SetOnTimer([this] { Poll(this); });
+  timer_.SetEnabled(false);
+  timer_.SetOnTimer([this] { Poll(this); });
   TimerChanged();
 }
 
 void THookTimerWin32::TimerChanged() {
-  FTimer.SetInterval(Interval());
-  FTimer.SetEnabled(Enabled());
+  timer_.SetInterval(Interval());
+  timer_.SetEnabled(Enabled());
 }

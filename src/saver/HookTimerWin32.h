@@ -14,5 +14,5 @@ class THookTimerWin32 : public THookTimer {
   void TimerChanged() override;
 
  private:
-  ui::Timer FTimer;
+  ui::Timer timer_;
 };

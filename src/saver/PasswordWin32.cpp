@@ -1,5 +1,6 @@
 #include "saver/PasswordWin32.h"
 
+#include "ui/Handles.h"
 #include "ui/SystemLibrary.h"
 
 namespace {
@@ -9,12 +10,12 @@ using VerifyScreenSavePwdFunction = BOOL(WINAPI*)(HWND owner);
 // Whether the switch is on. Missing key or value, zero, a value of another type than DWORD and
 // any registry error all read as off; the key is opened, never created.
 bool PasswordSwitchedOn() {
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+  HKEY opened;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
     return false;
+  ui::RegistryKey key(opened);
   DWORD type = 0, value = 0, size = sizeof(value);
-  LONG result = RegQueryValueExA(key, "ScreenSaveUsePassword", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-  RegCloseKey(key);
+  LONG result = RegQueryValueExA(key.Get(), "ScreenSaveUsePassword", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
   return result == ERROR_SUCCESS && type == REG_DWORD && size == sizeof(value) && value != 0;
 }
 

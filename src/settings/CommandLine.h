@@ -17,10 +17,10 @@ struct TCommandLine {
 // Splits a whole command line as the program's runtime does: blanks (any character up to
 // and including space) separate arguments, double quotes group blanks and are removed.
 // The first element is the program's own name.
-std::vector<std::string> SplitCommandLine(std::string_view line);
+[[nodiscard]] std::vector<std::string> SplitCommandLine(std::string_view line);
 
 // The arguments after the program name.
-TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+[[nodiscard]] TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // A window handle given as a signed decimal 32-bit integer; nothing for empty text, other
 // characters or a value outside 32 bits.

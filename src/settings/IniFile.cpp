@@ -1,5 +1,6 @@
 #include "settings/IniFile.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -153,6 +154,7 @@ std::string IniWriteValue(std::string_view content, std::string_view section, st
   for (std::size_t i = range->header + 1; i < range->firstAfter; ++i)
     if (!Trim(content.substr(lines[i].begin, lines[i].end - lines[i].begin)).empty()) last = i;
   std::size_t at = lines[last].next;
+  assert(at > 0 && "the header line ends at or after its first byte");
   result = content.substr(0, at);
   if (content[at - 1] != '\n') result += "\r\n";  // that line had no line ending (a lone CR is none)
   result += entry + "\r\n";

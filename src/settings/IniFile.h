@@ -17,7 +17,7 @@
 
 [[nodiscard]] std::optional<std::string> IniReadValue(std::string_view content, std::string_view section,
                                         std::string_view key);
-std::string IniWriteValue(std::string_view content, std::string_view section, std::string_view key,
+[[nodiscard]] std::string IniWriteValue(std::string_view content, std::string_view section, std::string_view key,
                           std::string_view value);
 
 // An integer as a settings value is read: "0x"/"0X" + hex when at least three characters,

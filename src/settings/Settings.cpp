@@ -7,10 +7,10 @@ TSaverSettings Settings;
 
 namespace {
 
-const char kSection[] = "Config";
+const char SettingsSection[] = "Config";
 
 std::int32_t ReadInteger(const std::string& path, const char* key, std::int32_t current) {
-  auto text = IniReadFileValue(path, kSection, key);
+  auto text = IniReadFileValue(path, SettingsSection, key);
   if (!text) return current;
   return ParseProfileInt(*text).value_or(current);
 }
@@ -29,10 +29,10 @@ void LoadSettings(TSaverSettings& settings, const std::string& iniPath) {
 }
 
 void SaveSettings(const TSaverSettings& settings, const std::string& iniPath) {
-  IniWriteFileValue(iniPath, kSection, "ScreenResolutionItem", std::to_string(settings.ScreenResolutionItem));
-  IniWriteFileValue(iniPath, kSection, "ScreenFormatItem", std::to_string(settings.ScreenFormatItem));
-  IniWriteFileValue(iniPath, kSection, "FSAA", settings.FSAA ? "1" : "0");
-  IniWriteFileValue(iniPath, kSection, "Sound", settings.Sound ? "1" : "0");
+  IniWriteFileValue(iniPath, SettingsSection, "ScreenResolutionItem", std::to_string(settings.ScreenResolutionItem));
+  IniWriteFileValue(iniPath, SettingsSection, "ScreenFormatItem", std::to_string(settings.ScreenFormatItem));
+  IniWriteFileValue(iniPath, SettingsSection, "FSAA", settings.FSAA ? "1" : "0");
+  IniWriteFileValue(iniPath, SettingsSection, "Sound", settings.Sound ? "1" : "0");
 }
 
 void LoadSettings() { LoadSettings(Settings, Paths.IniPath); }

@@ -9,8 +9,8 @@
 namespace ui {
 namespace {
 
-const char kFormClass[] = "KestruneForm";
-const char kApplicationClass[] = "KestruneApplication";
+const char FormClassName[] = "KestruneForm";
+const char ApplicationClassName[] = "KestruneApplication";
 
 struct ApplicationState {
   HWND handle = nullptr;
@@ -140,7 +140,7 @@ void Form::MakeWindow() {
       y = work.top + (work.bottom - work.top - h) / 2;
     }
   }
-  CreateWindowExA(exStyle, kFormClass, Caption.c_str(), style, x, y, w, h, parent, nullptr,
+  CreateWindowExA(exStyle, FormClassName, Caption.c_str(), style, x, y, w, h, parent, nullptr,
                   GetModuleHandleA(nullptr), this);
 }
 
@@ -297,18 +297,18 @@ void Initialize() {
   form.hInstance = instance;
   form.hIcon = icon;
   form.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  form.lpszClassName = kFormClass;
+  form.lpszClassName = FormClassName;
   RegisterClassExA(&form);
   WNDCLASSEXA app = {};
   app.cbSize = sizeof(app);
   app.lpfnWndProc = ApplicationWindowProc;
   app.hInstance = instance;
   app.hIcon = icon;
-  app.lpszClassName = kApplicationClass;
+  app.lpszClassName = ApplicationClassName;
   RegisterClassExA(&app);
   if (!App().titleSet) App().title = ProgramName();
   // Zero-size, centred like the forms it owns; shown with the main form.
-  App().handle = CreateWindowExA(0, kApplicationClass, App().title.c_str(),
+  App().handle = CreateWindowExA(0, ApplicationClassName, App().title.c_str(),
                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                                  GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
                                  0, 0, nullptr, nullptr, instance, nullptr);
