@@ -2,8 +2,9 @@
 # Demo control with the stand-in demo through the real window system (driven by demodriver.exe):
 # a launch runs the demo looping with anti-aliasing as set and the indexes selected, behind the
 # right soundtrack, and its window is found; the stop loop outlasts a demo that ignores two
-# WM_CLOSE; a harvest copies both lists byte for byte and leaves no demo running; with no demo
-# (or a dialog that never opens) every step gives up after its bounded tries.
+# WM_CLOSE; a harvest copies both lists byte for byte and leaves no demo running, and one that
+# cannot write its files says which and why; with no demo (or a dialog that never opens) every
+# step gives up after its bounded tries.
 . "$(dirname "$0")/lib.sh"
 wt_start
 demo=$WT_DRIVE/saver/1995
@@ -97,6 +98,16 @@ expect_log harvest "click Exit"
 expect_no_log harvest "run "
 cmp <(printf '640x480\r\n1280\xd71024 \xe9t\xe9\r\n\r\n') "$demo/config/scresols.dat" || fail "scresols.dat differs"
 [ -f "$demo/config/scrfrts.dat" ] && [ ! -s "$demo/config/scrfrts.dat" ] || fail "scrfrts.dat is not an empty file"
+
+# A config folder that does not exist: the error names the file and says why in the system's
+# words, and the dialog is dismissed all the same.
+printf 'res=640x480\r\n' > "$demo/test3d.cfg"
+rm -f "$log"
+drive_demo harvest-error harvest "$windemo" 'C:\saver\1995\nope\'
+expect_out harvest-error "running=0"
+expect_log harvest-error "click Exit"
+grep -qE '^error=Cannot create the file C:\\saver\\1995\\nope\\scresols\.dat: .+ \(error [1-9][0-9]*\)\.$' <<< "$out" ||
+  fail "harvest-error: the error does not name the file and the system's reason"
 
 # 4. A dialog that never opens, then a demo that ends without a window after "Run".
 printf 'no_dialog=1\r\n' > "$demo/test3d.cfg"
