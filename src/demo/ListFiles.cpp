@@ -1,25 +1,16 @@
 #include "demo/ListFiles.h"
 
-#include <cstdio>
-
 #include "demo/DemoControl.h"
 #include "demo/DemoDialog.h"
-#include "ui/UniqueHandle.h"
+#include "settings/FileWrite.h"
 
 std::string ResolutionListFile(const std::string& configDir) { return configDir + "scresols.dat"; }
 std::string FormatListFile(const std::string& configDir) { return configDir + "scrfrts.dat"; }
 
 std::optional<FileError> ListBoxToFile(WindowSystem& windows, WindowHandle list, const std::string& path) {
-  const std::vector<std::string> items = ReadListBox(windows, list);
-  ui::CFile file(std::fopen(path.c_str(), "wb"));
-  if (!file) return FileError("Cannot create the file " + path, path, LastFileErrorCode());
-  for (const std::string& item : items) {
-    const std::string line = item + "\r\n";
-    if (std::fwrite(line.data(), 1, line.size(), file.Get()) != line.size())
-      return FileError("Cannot write the file " + path, path, LastFileErrorCode());
-  }
-  if (!ui::CloseFile(file)) return FileError("Cannot write the file " + path, path, LastFileErrorCode());
-  return std::nullopt;
+  std::string content;
+  for (const std::string& item : ReadListBox(windows, list)) content += item + "\r\n";
+  return WriteWholeFile(path, content);
 }
 
 void HarvestLists(WindowSystem& windows, const std::string& demoDir, const std::string& configDir) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "settings/FileError.h"
+#include "settings/FileWrite.h"
 #include "ui/UniqueHandle.h"
 
 namespace {
@@ -49,10 +49,9 @@ void ResourceToFile(const ResourceReader& resources, const std::string& name, in
                     const std::string& target) {
   std::optional<ResourceBytes> bytes = resources ? resources(name, type) : std::nullopt;
   if (!bytes) throw std::runtime_error("The resource " + name + " for " + target + " is missing.");
-  ui::CFile file(std::fopen(target.c_str(), "wb"));
-  if (!file) throw FileError("Cannot create the file " + target, target, LastFileErrorCode());
-  if (std::fwrite(bytes->data(), 1, bytes->size(), file.Get()) != bytes->size() || !ui::CloseFile(file))
-    throw FileError("Cannot write the file " + target, target, LastFileErrorCode());
+  std::optional<FileError> error =
+      WriteWholeFile(target, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (error) throw *error;
 }
 
 void SwapSoundtrack(const std::string& soundtrackPath, bool Sound, const ResourceReader& resources) {

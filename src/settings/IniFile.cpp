@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "settings/FileReplace.h"
+#include "settings/FileWrite.h"
 #include "ui/UniqueHandle.h"
 
 namespace {
@@ -204,15 +205,9 @@ void IniWriteFileValue(const std::string& path, std::string_view section, std::s
   }
   std::string updated = IniWriteValue(content, section, key, value);
   std::string temporary = path + ".tmp";
-  ui::CFile file(std::fopen(temporary.c_str(), "wb"));
-  if (!file) throw IniWriteError(path, LastFileErrorCode());
-  std::uint32_t code = 0;
-  if (std::fwrite(updated.data(), 1, updated.size(), file.Get()) != updated.size() || !ui::CloseFile(file))
-    code = LastFileErrorCode();
-  else
-    code = ReplaceFileWith(temporary, path);
-  if (code != 0) {
-    file.Reset();
+  std::optional<FileError> written = WriteWholeFile(temporary, updated);
+  const std::uint32_t code = written ? written->Code() : ReplaceFileWith(temporary, path);
+  if (written || code != 0) {
     std::remove(temporary.c_str());
     throw IniWriteError(path, code);
   }
