@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "../../tools/art2bmp/ArtText.h"
-#include "BitmapPng.h"
+#include "pixels/PngFile.h"
 #include "saver/PreviewLogo.h"
 #include "pixels/BmpFile.h"
 
@@ -108,7 +108,7 @@ TEST(PreviewLogo, ShippedLogoFrames) {
     ComposePreviewFrame(frame, 152, 112, logo, image);
     strip.Draw(frame, slot++ * (152 + gap), 0);
   }
-  EXPECT_TRUE(bitmap_png::WritePng(strip, "preview-frames.png"));
+  EXPECT_TRUE(WritePngFile(strip, "preview-frames.png"));
 }
 
 }  // namespace

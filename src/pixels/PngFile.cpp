@@ -1,17 +1,12 @@
-#pragma once
-// Test helper: writes a PixelBitmap as a PNG (8-bit RGB, stored deflate blocks) so that frames
-// the core composes can be looked at with any image viewer.
+#include "pixels/PngFile.h"
+
+#include <algorithm>
 #include <array>
-#include <cstdint>
-#include <fstream>
-#include <string>
-#include <vector>
+#include <cstdio>
 
-#include "pixels/PixelBitmap.h"
+namespace {
 
-namespace bitmap_png {
-
-inline std::uint32_t Crc(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0xFFFFFFFFu) {
+std::uint32_t Crc(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0xFFFFFFFFu) {
   static const std::array<std::uint32_t, 256> table = [] {
     std::array<std::uint32_t, 256> t{};
     for (std::uint32_t n = 0; n < 256; ++n) {
@@ -25,11 +20,11 @@ inline std::uint32_t Crc(const std::uint8_t* data, std::size_t size, std::uint32
   return crc;
 }
 
-inline void Be32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+void Be32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out.push_back(std::uint8_t(v >> s));
 }
 
-inline void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
+void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
   Be32(out, std::uint32_t(data.size()));
   std::size_t start = out.size();
   out.insert(out.end(), type, type + 4);
@@ -37,8 +32,11 @@ inline void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::v
   Be32(out, Crc(out.data() + start, out.size() - start) ^ 0xFFFFFFFFu);
 }
 
-inline bool WritePng(const PixelBitmap& bitmap, const std::string& path) {
+}  // namespace
+
+std::vector<std::uint8_t> EncodePng(const PixelBitmap& bitmap) {
   std::vector<std::uint8_t> raw;
+  raw.reserve(std::size_t(bitmap.Height) * (1 + 3 * std::size_t(bitmap.Width)));
   for (std::int32_t y = 0; y < bitmap.Height; ++y) {
     raw.push_back(0);  // filter: none
     for (std::int32_t x = 0; x < bitmap.Width; ++x) {
@@ -72,9 +70,13 @@ inline bool WritePng(const PixelBitmap& bitmap, const std::string& path) {
   Chunk(png, "IHDR", header);
   Chunk(png, "IDAT", z);
   Chunk(png, "IEND", {});
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-  return bool(file);
+  return png;
 }
 
-}  // namespace bitmap_png
+bool WritePngFile(const PixelBitmap& bitmap, const std::string& path) {
+  const std::vector<std::uint8_t> png = EncodePng(bitmap);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  return std::fclose(file) == 0 && written;
+}
