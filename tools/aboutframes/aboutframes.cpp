@@ -1,0 +1,177 @@
+// aboutframes --art DIR [--outer WxH] (--events LIST | --every N | --every-ms MS) --out DIR
+// Runs the About box's scene from its first timer event and writes the frames it composes as
+// PNG files, about-EEEEE.png for event EEEEE (0: the box as it opens).
+//   --art DIR     the box's pictures as BMP files named after their resources (BMPFONT.bmp, ...)
+//   --outer WxH   the window's outer size, frame and title bar included (default 256x218)
+//   --events LIST events to write: numbers and ranges, e.g. 0,55,201-215,5487
+//   --every N     every Nth event from 0 to the one that closes the box, and frames.txt: one
+//                 line per frame with its file name and how long it shows in hundredths of a
+//                 second (timer intervals below 10 ms count as 10, the system's shortest)
+//   --every-ms MS the same, a frame whenever MS milliseconds of the box's time have passed
+//                 (so the slower phases get a frame for each of their events)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "about/AboutCompose.h"
+#include "about/AboutScene.h"
+#include "pixels/BmpFile.h"
+#include "pixels/PngFile.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: aboutframes --art DIR [--outer WxH] (--events LIST | --every N | --every-ms MS) --out DIR\n");
+  return 2;
+}
+
+bool ParseCount(const std::string& text, long& value) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::strtol(text.c_str(), nullptr, 10);
+  return true;
+}
+
+// "0,55,201-215" -> {0, 55, 201, ..., 215}
+bool ParseEvents(const std::string& text, std::set<long>& events) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t comma = text.find(',', start);
+    const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const std::size_t dash = item.find('-');
+    long first, last;
+    if (dash == std::string::npos) {
+      if (!ParseCount(item, first)) return false;
+      last = first;
+    } else if (!ParseCount(item.substr(0, dash), first) || !ParseCount(item.substr(dash + 1), last) || last < first) {
+      return false;
+    }
+    for (long e = first; e <= last; ++e) events.insert(e);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return !events.empty();
+}
+
+bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::uint8_t buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
+bool LoadArt(const std::string& folder, TAboutArt& art) {
+  for (const TAboutArtPicture& picture : AboutArtPictures) {
+    const std::string path = folder + "/" + picture.Name + ".bmp";
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFile(path, bytes)) {
+      std::fprintf(stderr, "aboutframes: cannot read %s\n", path.c_str());
+      return false;
+    }
+    const BmpResult read = ReadBmpFile(bytes.data(), bytes.size(), art.*picture.Picture);
+    if (!read.Ok) {
+      std::fprintf(stderr, "aboutframes: %s: %s\n", path.c_str(), read.Error.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string FrameName(long event) {
+  char name[32];
+  std::snprintf(name, sizeof name, "about-%05ld.png", event);
+  return name;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string artFolder, outFolder;
+  long outerWidth = AboutOuterWidth, outerHeight = AboutOuterHeight, every = 0, everyMs = 0;
+  std::set<long> events;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return Usage();
+    const std::string value = argv[++i];
+    if (arg == "--art") {
+      artFolder = value;
+    } else if (arg == "--out") {
+      outFolder = value;
+    } else if (arg == "--outer") {
+      const std::size_t x = value.find('x');
+      if (x == std::string::npos || !ParseCount(value.substr(0, x), outerWidth) ||
+          !ParseCount(value.substr(x + 1), outerHeight))
+        return Usage();
+    } else if (arg == "--events") {
+      if (!ParseEvents(value, events)) return Usage();
+    } else if (arg == "--every") {
+      if (!ParseCount(value, every) || every < 1) return Usage();
+    } else if (arg == "--every-ms") {
+      if (!ParseCount(value, everyMs) || everyMs < 1) return Usage();
+    } else {
+      return Usage();
+    }
+  }
+  const bool whole = every > 0 || everyMs > 0;
+  if (artFolder.empty() || outFolder.empty() || (every > 0 && everyMs > 0) || events.empty() != whole) return Usage();
+
+  TAboutArt art;
+  if (!LoadArt(artFolder, art)) return 1;
+  TAboutScene scene(art, std::int32_t(outerWidth), std::int32_t(outerHeight));
+  PixelBitmap frame;
+  std::FILE* list = nullptr;
+  if (whole) {
+    const std::string path = outFolder + "/frames.txt";
+    list = std::fopen(path.c_str(), "w");
+    if (!list) {
+      std::fprintf(stderr, "aboutframes: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  // Milliseconds shown since the last written frame, carried over in hundredths.
+  double shownMs = 0, carriedCs = 0;
+  std::string pending;
+  int written = 0;
+  const long last = whole ? 1000000 : *events.rbegin();
+  for (long event = 0; event <= last; ++event) {
+    if (event > 0) {
+      shownMs += scene.tAnim.Interval < 10 ? 10 : scene.tAnim.Interval;
+      scene.tAnimTimer();
+    }
+    const bool closing = scene.CloseRequested;
+    const bool wanted = every > 0     ? event % every == 0 || closing
+                        : everyMs > 0 ? event == 0 || shownMs >= double(everyMs) || closing
+                                      : events.count(event) > 0;
+    if (wanted) {
+      if (list && !pending.empty()) {
+        const double cs = shownMs / 10 + carriedCs;
+        const long whole = long(cs + 0.5);
+        carriedCs = cs - double(whole);
+        std::fprintf(list, "%s %ld\n", pending.c_str(), whole);
+        shownMs = 0;
+      }
+      ComposeAboutFrame(scene, frame);
+      const std::string name = FrameName(event);
+      if (!WritePngFile(frame, outFolder + "/" + name)) {
+        std::fprintf(stderr, "aboutframes: cannot write %s/%s\n", outFolder.c_str(), name.c_str());
+        return 1;
+      }
+      pending = name;
+      ++written;
+    }
+    if (closing) break;
+  }
+  if (list) {
+    std::fprintf(list, "%s %d\n", pending.c_str(), 100);  // the last frame stays a second
+    std::fclose(list);
+  }
+  std::printf("aboutframes: %d frames in %s\n", written, outFolder.c_str());
+  return 0;
+}
