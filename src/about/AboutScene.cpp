@@ -84,7 +84,7 @@ TAboutScene::TAboutScene(const TAboutArt& art, std::int32_t outerWidth, std::int
   ilMario.Masks.assign(ilMario.Images.Pixels.size(), 0);
   if (art.Masks.Width == art.Frames.Width && art.Masks.Height == art.Frames.Height)
     for (std::size_t i = 0; i < art.Masks.Pixels.size(); ++i) ilMario.Masks[i] = SeeThrough(art.Masks.Pixels[i]);
-  tAnim = TAboutTimer{1, true};
+  tAnim = TAboutTimer{1};
 
   ResetIntro();
   FFadeStep = 0;

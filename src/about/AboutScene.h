@@ -60,7 +60,6 @@ struct TAboutImageList {
 
 struct TAboutTimer {
   std::int32_t Interval = 1;  // milliseconds
-  bool Enabled = true;
 };
 
 inline constexpr std::int32_t AboutClientWidth = 250;
