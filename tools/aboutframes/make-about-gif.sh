@@ -15,5 +15,5 @@ while read -r name delay; do
   args+=(-delay "$delay" "$frames/$name")
 done < "$frames/frames.txt"
 mkdir -p "$(dirname "$output")"
-convert -loop 0 "${args[@]}" -layers Optimize "$output"
+convert -loop 0 "${args[@]}" +dither -layers Optimize "$output"
 echo "make-about-gif: $output ($(du -h "$output" | cut -f1))"
