@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "AboutTestArt.h"
+#include "about/AboutCompose.h"
 #include "about/AboutScene.h"
 #include "about/HlsColour.h"
+#include "pixels/BmpFile.h"
+#include "pixels/PngFile.h"
 
 namespace {
 
@@ -272,6 +277,54 @@ TEST(AboutScene, ShiftBrightnessClampsAndKeepsTheFourthByte) {
   EXPECT_EQ(p.Pixels, (std::vector<std::uint32_t>{Rgb(10, 10, 10), Rgb(255, 136, 11), 0x7F182838u, Rgb(255, 255, 255)}));
   ShiftBrightness(p, -1000);
   EXPECT_EQ(p.Pixels, (std::vector<std::uint32_t>{0u, 0u, 0x7F000000u, 0u}));
+}
+
+// The pictures the build draws (out/about), read as the form reads them: each of the size and
+// depth the box is laid out for, and the whole intro run with them. A contact sheet of one frame
+// per phase lands in about-frames.png (in the test's working folder) for a person to look at.
+TEST(AboutScene, ShippedPictures) {
+  struct Expected { const char* name; std::int32_t width, height; int bits; } expected[] = {
+      {"BMPFONT", 320, 48, 4},     {"ABOUTLOGO", 200, 64, 8},  {"ABOUTYOUSUCK", 142, 17, 1},
+      {"ABOUTBKGND", 256, 44, 4},  {"ABOUTGROUND", 256, 24, 4}, {"ABOUTMARIO", 16, 16, 24},
+      {"ABOUTFRAMES", 64, 16, 24}, {"ABOUTMASKS", 64, 16, 1},   {"ABOUTCLOUD1", 48, 24, 4},
+      {"ABOUTCLOUD2", 32, 24, 4},  {"ABOUTPEACH", 15, 24, 24},
+  };
+  ASSERT_EQ(std::size(expected), AboutArtPictures.size());
+  TAboutArt art;
+  for (const Expected& e : expected) {
+    const std::string path = std::string(KESTRUNE_TOOLS_DIR "/../about/") + e.name + ".bmp";
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path << " (made by the native build)";
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 30u) << path;
+    EXPECT_EQ(bytes[28], e.bits) << e.name;
+    const auto entry = std::find_if(AboutArtPictures.begin(), AboutArtPictures.end(),
+                                    [&](const TAboutArtPicture& p) { return std::string(p.Name) == e.name; });
+    ASSERT_NE(entry, AboutArtPictures.end()) << e.name;
+    PixelBitmap& picture = art.*entry->Picture;
+    const BmpResult read = ReadBmpFile(bytes.data(), bytes.size(), picture);
+    ASSERT_TRUE(read.Ok) << e.name << ": " << read.Error;
+    EXPECT_EQ(picture.Width, e.width) << e.name;
+    EXPECT_EQ(picture.Height, e.height) << e.name;
+  }
+  // The transparent pictures stand on magenta, which the bottom-left pixel names.
+  for (const PixelBitmap* p : {&art.Bkgnd, &art.Mario, &art.Cloud1, &art.Cloud2, &art.Peach})
+    EXPECT_EQ(p->At(0, p->Height - 1), Rgb(255, 0, 255));
+
+  TAboutScene scene(art);
+  const int phases[] = {0, 55, 210, 226, 261, 300, CaptionEnd + 30, 700, 2000, Close};
+  const std::int32_t gap = 4;
+  PixelBitmap sheet(5 * (250 + gap) - gap, 2 * (192 + gap) - gap, Rgb(128, 128, 128));
+  PixelBitmap frame;
+  int done = 0, slot = 0;
+  for (int event : phases) {
+    while (done < event) scene.tAnimTimer(), ++done;
+    ComposeAboutFrame(scene, frame);
+    sheet.Draw(frame, slot % 5 * (250 + gap), slot / 5 * (192 + gap));
+    ++slot;
+  }
+  EXPECT_TRUE(scene.CloseRequested);
+  EXPECT_TRUE(WritePngFile(sheet, "about-frames.png"));
 }
 
 TEST(AboutScrollText, TenPartsOfTheirLengthsInTheFontsAlphabet) {
