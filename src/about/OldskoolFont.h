@@ -30,7 +30,7 @@ class TOldskoolFontBitmapVcl {
 
   // Top-left pixel of the cell inside the font picture; nothing when a coordinate does not fit
   // in 32 signed bits. A negative cell counts back from cell 0 (remainder and quotient truncate).
-  std::optional<TFontPoint> GlyphOrigin(std::int32_t cell) const;
+  [[nodiscard]] std::optional<TFontPoint> GlyphOrigin(std::int32_t cell) const;
 
   std::uint8_t CellOf(char c) const { return FCharMap[static_cast<unsigned char>(c)]; }
   std::int32_t CharWidth() const { return FCharWidth; }
