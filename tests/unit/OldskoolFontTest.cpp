@@ -31,7 +31,7 @@ TOldskoolFontBitmapVcl ShippedFont(const PixelBitmap& picture) {
   return ::testing::AssertionSuccess();
 }
 
-TEST(OldskoolFont, ShippedMapDrawsTheDocumentedCells) {
+TEST(OldskoolFont, ShippedMapDrawsTheFontsCells) {
   const PixelBitmap picture = NumberedFont();
   const TOldskoolFontBitmapVcl font = ShippedFont(picture);
   struct Case { char c; TFontPoint origin; } cases[] = {
