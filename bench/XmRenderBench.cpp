@@ -16,19 +16,19 @@
 
 namespace {
 
-// Runs the benchmark with the kernel of its last argument, or skips it on a CPU without it.
-bool UseKernel(benchmark::State& state, int argument) {
-  const auto kernel = static_cast<XmKernel>(state.range(argument));
+// The kernel of the benchmark's argument, or none (the benchmark is skipped) on a CPU without it.
+bool KernelOf(benchmark::State& state, int argument, XmKernel& kernel) {
+  kernel = static_cast<XmKernel>(state.range(argument));
   if (kernel > XmBestKernel()) {
     state.SkipWithError("kernel not supported by this CPU");
     return false;
   }
-  XmSetKernel(kernel);
   return true;
 }
 
 void RenderSong(benchmark::State& state, const std::string& path) {
-  if (!UseKernel(state, 0)) return;
+  XmKernel kernel;
+  if (!KernelOf(state, 0, kernel)) return;
   std::ifstream file(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   auto player = std::make_unique<XmPlayer>();
@@ -37,6 +37,7 @@ void RenderSong(benchmark::State& state, const std::string& path) {
     return;
   }
   player->MasterVolume = 32768;
+  player->Kernel = kernel;
   std::int64_t frames = 0;
   for (auto _ : state) {
     // Ten seconds of song per iteration, looping.
@@ -48,7 +49,8 @@ void RenderSong(benchmark::State& state, const std::string& path) {
 }
 
 void MixVoices(benchmark::State& state) {
-  if (!UseKernel(state, 1)) return;
+  XmKernel kernel;
+  if (!KernelOf(state, 1, kernel)) return;
   const int count = static_cast<int>(state.range(0));
   const std::uint32_t length = 10000;
   std::vector<std::uint64_t> storage((XmSampleBytes(length) + 7) / 8, 0);
@@ -72,6 +74,7 @@ void MixVoices(benchmark::State& state) {
     v.CurrentLeft = 40 * 128;
     v.CurrentRight = (20 + i) * 128;
   }
+  player->Kernel = kernel;
   player->Module.VoicesBegin = voices.data();
   player->Module.VoicesEnd = voices.data() + count;
   for (auto _ : state) {
@@ -86,14 +89,15 @@ BENCHMARK(MixVoices)->ArgsProduct({{1, 8, 32}, {0, 1, 2}});
 
 // The 16-bit conversion of one block of varied accumulators.
 void ConvertBlock(benchmark::State& state) {
-  if (!UseKernel(state, 0)) return;
+  XmKernel kernel;
+  if (!KernelOf(state, 0, kernel)) return;
   std::vector<std::int32_t> mix(2 * XmBlockFrames);
   std::uint32_t seed = 1;
   for (std::int32_t& m : mix) m = static_cast<std::int32_t>(seed = seed * 1664525u + 1013904223u) >> 4;
   std::vector<std::int16_t> out(2 * XmBlockFrames);
   for (auto _ : state) {
     std::uint32_t left = 0, right = 0;
-    XmConvertBlock(mix.data(), out.data(), 32768, left, right);
+    XmConvertBlock(mix.data(), out.data(), 32768, left, right, kernel);
     benchmark::DoNotOptimize(out.data());
     benchmark::DoNotOptimize(left + right);
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "xmplayer/XmHeap.h"
+#include "xmplayer/XmKernels.h"
 #include "xmplayer/XmRecords.h"
 #include "xmplayer/XmSource.h"
 
@@ -21,7 +22,7 @@ struct XmStatistics {
   XmRingEntry StatsRing[XmBlocks] = {};
 };
 
-// Kept from song to song: MasterVolume and the source's system. Everything else belongs to one
+// Kept from song to song: MasterVolume, Kernel and the source's system. Everything else belongs to one
 // song and is made afresh by XmResetPlayer.
 struct XmPlayer {
   XmModule Module = {};
@@ -36,6 +37,7 @@ struct XmPlayer {
   std::uint8_t Paused = 0;
   std::uint32_t MasterVolume = 0;  // 32768 = unity; 0 = never set
   std::uint32_t MixPosition = 0;   // frame of MixBuffer the next mixer run starts at
+  XmKernel Kernel = XmBestKernel();  // the mixer's and the conversion's; tests choose others
   bool SongEnded = false;          // a play-once song reached its end
 
   // Left, right per frame. Also the file source's 8 KB cache while a module loads.

@@ -209,5 +209,11 @@ struct XmVoice {
   std::uint8_t Backward;
 };
 
+// The mixer's volume ramp towards new targets lasts this many frames.
+constexpr std::uint16_t XmRampFrames = 128;
+// A step too small for the mixer's frame count division (below 32 units) is replaced by this
+// fraction, about 40 Hz of source rate.
+constexpr std::uint32_t XmMinimumStepFrac = 3579136;
+
 // Bytes of the leading run of XmVoice fields (FinalVolume through RampLeftDelta).
 constexpr std::size_t XmVoiceCopiedBytes = offsetof(XmVoice, RampLeftDelta) + sizeof(std::int32_t);

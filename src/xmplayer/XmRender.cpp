@@ -1,12 +1,9 @@
 #include "xmplayer/XmRender.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 #include "xmplayer/XmMixer.h"
 #include "xmplayer/XmPlayer.h"
@@ -43,50 +40,16 @@ void ConvertScalar(const std::int32_t* mix, std::int16_t* out, std::int32_t coun
   }
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-// Sixteen values per iteration. floor((a + 8160) / 16320) is floor(floor((a + 8160) / 64) / 255);
-// with the clamp applied to that quotient's dividend first (255 x 32767), the dividend is
-// below 2^23, exact as a float, and the correctly rounded float quotient never crosses an
-// integer (a fraction of at least 1/255 against a spacing of at most 2^-9 below 32768), so
-// truncating it gives the floor. Volumes up to 65536 keep q x volume below 2^31.
-__attribute__((target("avx2"))) inline __m256i ConvertEight(__m256i m, std::uint32_t volume, __m256i& sums) {
-  const __m256i dividend = _mm256_min_epu32(
-      _mm256_srli_epi32(_mm256_add_epi32(_mm256_abs_epi32(m), _mm256_set1_epi32(8160)), 6),
-      _mm256_set1_epi32(255 * 32767));
-  __m256i q = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(dividend), _mm256_set1_ps(255.0f)));
-  q = _mm256_min_epu32(_mm256_srli_epi32(_mm256_mullo_epi32(q, _mm256_set1_epi32(static_cast<int>(volume))), 15),
-                       _mm256_set1_epi32(32767));
-  sums = _mm256_add_epi32(sums, q);
-  return _mm256_sign_epi32(q, m);
-}
-
-__attribute__((target("avx2"))) void ConvertAvx2(const std::int32_t* mix, std::int16_t* out, std::int32_t count,
-                                                 std::uint32_t volume, std::uint32_t& leftSum,
-                                                 std::uint32_t& rightSum) {
-  __m256i sums = _mm256_setzero_si256();
-  for (std::int32_t i = 0; i < count; i += 16) {
-    const __m256i a = ConvertEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(mix + i)), volume, sums);
-    const __m256i b = ConvertEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(mix + i + 8)), volume, sums);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                        _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8));
-  }
-  alignas(32) std::uint32_t lanes[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), sums);
-  leftSum += lanes[0] + lanes[2] + lanes[4] + lanes[6];
-  rightSum += lanes[1] + lanes[3] + lanes[5] + lanes[7];
-}
-#endif
-
 }  // namespace
 
 void XmConvertBlock(const std::int32_t* mix, std::int16_t* out, std::uint32_t volume, std::uint32_t& leftSum,
-                    std::uint32_t& rightSum) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (XmCurrentKernel() != XmKernel::Scalar && volume <= 65536) {
-    ConvertAvx2(mix, out, XmBlockFrames * 2, volume, leftSum, rightSum);
+                    std::uint32_t& rightSum, XmKernel kernel) {
+  assert(kernel <= XmBestKernel() && "a kernel this CPU runs");
+  // Every vector kernel has AVX2; its conversion keeps q x volume below 2^31 up to 65536.
+  if (kernel != XmKernel::Scalar && volume <= 65536) {
+    XmConvertBlockAvx2(mix, out, XmBlockFrames * 2, volume, leftSum, rightSum);
     return;
   }
-#endif
   ConvertScalar(mix, out, XmBlockFrames * 2, volume, leftSum, rightSum);
 }
 
@@ -114,7 +77,7 @@ bool XmRenderBlock(XmPlayer& player) {
 
   std::int16_t* out = player.OutputBuffer + player.WriteIndex * (XmBlockFrames * 2);
   std::uint32_t leftSum = 0, rightSum = 0;
-  XmConvertBlock(player.MixBuffer, out, player.MasterVolume, leftSum, rightSum);
+  XmConvertBlock(player.MixBuffer, out, player.MasterVolume, leftSum, rightSum, player.Kernel);
   player.WriteIndex = (player.WriteIndex + 1) % XmBlocks;
   player.Stats.StatsRing[player.WriteIndex].RingLevels = ((leftSum / 1024) << 16) | (rightSum / 1024);
   return true;

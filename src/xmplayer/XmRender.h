@@ -3,6 +3,8 @@
 // conversion with statistics) and the portable control and query entries.
 #include <cstdint>
 
+#include "xmplayer/XmKernels.h"
+
 struct XmPlayer;
 
 // Output scale per level 0..25: 2 dB steps up to 32768 (unity); level 0 all but silences.
@@ -15,10 +17,10 @@ extern const std::uint32_t VolumeTable[26];
 
 // One accumulator to a 16-bit sample at the given master volume (32768 = unity).
 std::int16_t XmConvertSample(std::int32_t accumulator, std::uint32_t masterVolume);
-// A block's 2048 accumulators (left, right, ...) to 16-bit samples; adds the magnitudes of
-// the samples to the sums per side.
+// A block's 2048 accumulators (left, right, ...) to 16-bit samples with a kernel this CPU
+// runs; adds the magnitudes of the samples to the sums per side.
 void XmConvertBlock(const std::int32_t* mix, std::int16_t* out, std::uint32_t masterVolume,
-                    std::uint32_t& leftSum, std::uint32_t& rightSum);
+                    std::uint32_t& leftSum, std::uint32_t& rightSum, XmKernel kernel);
 
 void XmSetVolume(XmPlayer& player, std::uint32_t level);
 void XmJumpToOrder(XmPlayer& player, std::uint32_t order);

@@ -20,16 +20,6 @@
 
 namespace {
 
-// Selects a kernel for the scope and restores the previous one after it.
-class KernelScope {
- public:
-  explicit KernelScope(XmKernel kernel) : saved_(XmCurrentKernel()) { XmSetKernel(kernel); }
-  ~KernelScope() { XmSetKernel(saved_); }
-
- private:
-  XmKernel saved_;
-};
-
 // Every kernel above the scalar reference that this CPU runs.
 std::vector<XmKernel> FastKernels() {
   std::vector<XmKernel> kernels;
@@ -132,17 +122,13 @@ TEST(XmKernel, RandomVoicesMixAsTheScalarLoop) {
 
     XmVoice reference = start;
     std::vector<std::int32_t> expected = initial;
-    {
-      KernelScope scope(XmKernel::Scalar);
-      for (int frames : runs)
-        if (reference.Sample) XmMixVoice(reference, expected.data(), frames);
-    }
+    for (int frames : runs)
+      if (reference.Sample) XmMixVoice(reference, expected.data(), frames, XmKernel::Scalar);
     for (XmKernel kernel : kernels) {
-      KernelScope scope(kernel);
       XmVoice voice = start;
       std::vector<std::int32_t> out = initial;
       for (int frames : runs)
-        if (voice.Sample) XmMixVoice(voice, out.data(), frames);
+        if (voice.Sample) XmMixVoice(voice, out.data(), frames, kernel);
       ASSERT_EQ(out, expected) << Name(kernel) << ", trial " << trial;
       ASSERT_EQ(State(voice), State(reference)) << Name(kernel) << ", trial " << trial;
     }
@@ -173,10 +159,9 @@ TEST(XmKernel, ConversionMatchesTheSampleRule) {
       (i % 2 ? rightSum : leftSum) += static_cast<std::uint32_t>(std::abs(expected[i]));
     }
     for (XmKernel kernel : kernels) {
-      KernelScope scope(kernel);
       std::vector<std::int16_t> out(mix.size());
       std::uint32_t left = 5, right = 7;  // added to, not replaced
-      XmConvertBlock(mix.data(), out.data(), volume, left, right);
+      XmConvertBlock(mix.data(), out.data(), volume, left, right, kernel);
       EXPECT_EQ(out, expected) << Name(kernel) << " at volume " << volume;
       EXPECT_EQ(left, leftSum + 5) << Name(kernel) << " at volume " << volume;
       EXPECT_EQ(right, rightSum + 7) << Name(kernel) << " at volume " << volume;
@@ -194,11 +179,11 @@ struct Render {
 };
 
 Render RenderWith(const std::vector<std::uint8_t>& bytes, XmKernel kernel, std::uint32_t volume) {
-  KernelScope scope(kernel);
   auto player = std::make_unique<XmPlayer>();
   Render r;
   if (!XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) return r;
   player->MasterVolume = volume;
+  player->Kernel = kernel;
   for (int block = 0; block < 12 * 48000 / XmBlockFrames && XmRenderBlock(*player); ++block) {
     const std::int16_t* out =
         player->OutputBuffer + ((player->WriteIndex + XmBlocks - 1) % XmBlocks) * 2 * XmBlockFrames;

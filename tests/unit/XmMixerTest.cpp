@@ -49,7 +49,7 @@ XmVoice Steady(XmSample* sample, std::int32_t target, double position, double st
 
 std::vector<std::int32_t> Mix(XmVoice& v, int frames) {
   std::vector<std::int32_t> out(2 * frames, 0);
-  XmMixVoice(v, out.data(), frames);
+  XmMixVoice(v, out.data(), frames, XmBestKernel());
   return out;
 }
 
