@@ -3,12 +3,10 @@
 // with every kernel this CPU runs (the last argument: 0 scalar, 1 AVX2, 2 AVX-512).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "XmCorpus.h"
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmMixer.h"
 #include "xmplayer/XmPlayer.h"
@@ -26,11 +24,10 @@ bool KernelOf(benchmark::State& state, int argument, XmKernel& kernel) {
   return true;
 }
 
-void RenderSong(benchmark::State& state, const std::string& path) {
+void RenderSong(benchmark::State& state, const std::filesystem::path& path) {
   XmKernel kernel;
   if (!KernelOf(state, 0, kernel)) return;
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes = XmCorpusBytes(path);
   auto player = std::make_unique<XmPlayer>();
   if (!XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {
     state.SkipWithError("module refused");
@@ -107,14 +104,8 @@ void ConvertBlock(benchmark::State& state) {
 BENCHMARK(ConvertBlock)->DenseRange(0, 1);
 
 const bool registered = [] {
-  const std::filesystem::path songs = std::filesystem::path(KESTRUNE_SHARED_DIR) / "xm" / "songs";
-  if (!std::filesystem::exists(songs)) return false;
-  std::vector<std::filesystem::path> paths;
-  for (const auto& entry : std::filesystem::directory_iterator(songs))
-    if (entry.path().extension() == ".xm") paths.push_back(entry.path());
-  std::sort(paths.begin(), paths.end());
-  for (const auto& path : paths)
-    benchmark::RegisterBenchmark(("RenderSong/" + path.stem().string()).c_str(), RenderSong, path.string())
+  for (const auto& path : XmCorpusModules("songs"))
+    benchmark::RegisterBenchmark(("RenderSong/" + path.stem().string()).c_str(), RenderSong, path)
         ->DenseRange(0, 2)
         ->Unit(benchmark::kMillisecond);
   return true;

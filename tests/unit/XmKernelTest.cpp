@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <tuple>
 #include <vector>
 
+#include "XmCorpus.h"
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmMixer.h"
 #include "xmplayer/XmPlayer.h"
@@ -207,13 +205,12 @@ Render RenderWith(const std::vector<std::uint8_t>& bytes, XmKernel kernel, std::
   return r;
 }
 
-class SharedSong : public testing::TestWithParam<std::string> {};
+class SharedSong : public testing::TestWithParam<std::filesystem::path> {};
 
 TEST_P(SharedSong, RendersTheSameWithEveryKernel) {
   const std::vector<XmKernel> kernels = FastKernels();
   if (kernels.empty()) GTEST_SKIP() << "no vector kernel on this CPU";
-  std::ifstream file(GetParam(), std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes = XmCorpusBytes(GetParam());
   for (std::uint32_t volume : {32768u, 3277u}) {
     const Render expected = RenderWith(bytes, XmKernel::Scalar, volume);
     ASSERT_FALSE(expected.output.empty()) << "module refused";
@@ -227,23 +224,8 @@ TEST_P(SharedSong, RendersTheSameWithEveryKernel) {
   }
 }
 
-std::vector<std::string> Songs() {
-  std::vector<std::string> paths;
-  const std::filesystem::path root = std::filesystem::path(KESTRUNE_SHARED_DIR) / "xm" / "songs";
-  if (!std::filesystem::exists(root)) return paths;
-  for (const auto& entry : std::filesystem::directory_iterator(root))
-    if (entry.path().extension() == ".xm") paths.push_back(entry.path().string());
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
+std::string SongName(const testing::TestParamInfo<std::filesystem::path>& info) { return XmCorpusName(info.param); }
 
-std::string SongName(const testing::TestParamInfo<std::string>& info) {
-  std::string name = std::filesystem::path(info.param).stem().string();
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Songs, SharedSong, testing::ValuesIn(Songs()), SongName);
+INSTANTIATE_TEST_SUITE_P(Songs, SharedSong, testing::ValuesIn(XmCorpusModules("songs")), SongName);
 
 }  // namespace

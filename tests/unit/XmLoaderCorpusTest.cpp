@@ -1,26 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "XmCorpus.h"
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmPlayer.h"
 
 namespace {
-
-std::vector<std::filesystem::path> SharedModules() {
-  std::vector<std::filesystem::path> paths;
-  const std::filesystem::path root = std::filesystem::path(KESTRUNE_SHARED_DIR) / "xm";
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".xm") paths.push_back(entry.path());
-  }
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
 
 // What the replay parts rely on in every loaded module, whatever the file said.
 void ExpectSafeToPlay(const XmPlayer& player, const std::string& name) {
@@ -53,12 +41,11 @@ void ExpectSafeToPlay(const XmPlayer& player, const std::string& name) {
 }
 
 TEST(XmLoaderCorpus, EveryModuleLoadsOrIsRefusedTheSameFromMemoryAndFile) {
-  const auto paths = SharedModules();
+  const auto paths = XmCorpusModules();
   ASSERT_GT(paths.size(), 100u);
   int loadedCount = 0;
   for (const auto& path : paths) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes = XmCorpusBytes(path);
     auto fromMemory = std::make_unique<XmPlayer>();
     XmLoadError memoryWhy = XmLoadError::None;
     const int memoryOk = XmLoadModuleFromMemory(*fromMemory, bytes.data(), static_cast<std::uint32_t>(bytes.size()),

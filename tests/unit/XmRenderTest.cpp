@@ -1,12 +1,12 @@
 // The block renderer: conversion, statistics, control entries, and whole modules.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <vector>
 
+#include "XmCorpus.h"
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmPlayer.h"
 #include "xmplayer/XmRender.h"
@@ -174,11 +174,10 @@ TEST(XmRender, ASecondLoadStartsClean) {
 
 // Every shared module: rejected, or played for 30 s (or to its end) without a memory fault
 // or a hang. The sanitizers report what the assertions cannot.
-class SharedModule : public testing::TestWithParam<std::string> {};
+class SharedModule : public testing::TestWithParam<std::filesystem::path> {};
 
 TEST_P(SharedModule, RendersWithoutFault) {
-  std::ifstream file(GetParam(), std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes = XmCorpusBytes(GetParam());
   auto player = std::make_unique<XmPlayer>();
   if (!XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) return;
   player->MasterVolume = 32768;
@@ -188,24 +187,10 @@ TEST_P(SharedModule, RendersWithoutFault) {
   }
 }
 
-std::vector<std::string> SharedModules() {
-  std::vector<std::string> paths;
-  const std::filesystem::path root = std::filesystem::path(KESTRUNE_SHARED_DIR) / "xm";
-  if (!std::filesystem::exists(root)) return paths;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-    if (entry.is_regular_file() && entry.path().extension() == ".xm") paths.push_back(entry.path().string());
-  std::sort(paths.begin(), paths.end());
-  return paths;
+std::string TestName(const testing::TestParamInfo<std::filesystem::path>& info) {
+  return XmCorpusName(info.param) + "_" + std::to_string(info.index);
 }
 
-std::string TestName(const testing::TestParamInfo<std::string>& info) {
-  std::string name = std::filesystem::path(info.param).parent_path().filename().string() + "_" +
-                     std::filesystem::path(info.param).stem().string();
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name + "_" + std::to_string(info.index);
-}
-
-INSTANTIATE_TEST_SUITE_P(Shared, SharedModule, testing::ValuesIn(SharedModules()), TestName);
+INSTANTIATE_TEST_SUITE_P(Shared, SharedModule, testing::ValuesIn(XmCorpusModules()), TestName);
 
 }  // namespace

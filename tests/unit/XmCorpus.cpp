@@ -1,0 +1,29 @@
+#include "XmCorpus.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+std::vector<std::filesystem::path> XmCorpusModules(const std::string& part) {
+  std::vector<std::filesystem::path> paths;
+  const std::filesystem::path root = std::filesystem::path(KESTRUNE_SHARED_DIR) / "xm" / part;
+  std::error_code error;
+  if (!std::filesystem::is_directory(root, error)) return paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    if (entry.is_regular_file() && entry.path().extension() == ".xm") paths.push_back(entry.path());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+std::vector<std::uint8_t> XmCorpusBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::string XmCorpusName(const std::filesystem::path& path) {
+  std::string name = path.parent_path().filename().string() + "_" + path.stem().string();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
