@@ -47,13 +47,13 @@ enum VolumeColumnKind : std::uint8_t {
 
 // ---- shared steps ------------------------------------------------------------------------
 
-void VolumeSlide(XmChannel& c) {
-  const std::uint8_t m = c.VolSlideMemory;
+void VolumeSlide(XmChannel& channel) {
+  const std::uint8_t m = channel.VolSlideMemory;
   if (m >> 4)
-    c.Volume += m >> 4;
+    channel.Volume += m >> 4;
   else
-    c.Volume -= m & 15;
-  c.Flags |= FlagVolume;
+    channel.Volume -= m & 15;
+  channel.Flags |= FlagVolume;
 }
 
 void GlobalVolumeSlide(XmSongState& song) {
@@ -64,13 +64,13 @@ void GlobalVolumeSlide(XmSongState& song) {
     song.GlobalVolume = std::max(song.GlobalVolume - (m & 15), 0);
 }
 
-void PanningSlide(XmChannel& c) {
-  const std::uint8_t m = c.PanSlideMemory;
+void PanningSlide(XmChannel& channel) {
+  const std::uint8_t m = channel.PanSlideMemory;
   if (m >> 4)
-    c.Panning = std::min(c.Panning + (m >> 4), 255);
+    channel.Panning = std::min(channel.Panning + (m >> 4), 255);
   else
-    c.Panning = std::max(c.Panning - (m & 15), 0);
-  c.Flags |= FlagPanning;
+    channel.Panning = std::max(channel.Panning - (m & 15), 0);
+  channel.Flags |= FlagPanning;
 }
 
 // ---- tick 0 ------------------------------------------------------------------------------
@@ -79,186 +79,186 @@ using RowHandler = void (*)(XmEffectContext&, std::uint8_t p, std::uint8_t x, st
 
 void RowNothing(XmEffectContext&, std::uint8_t, std::uint8_t, std::uint8_t) {}
 
-void RowPorta(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  if (p) e.channel.PortaMemory = p;
+void RowPorta(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  if (p) row.channel.PortaMemory = p;
 }
 
-void RowTonePorta(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  if (p) e.channel.PortaSpeed = p;
-  e.channel.PortaTarget = e.channel.NotePeriod;
-  e.channel.Flags &= ~FlagTrigger;
+void RowTonePorta(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  if (p) row.channel.PortaSpeed = p;
+  row.channel.PortaTarget = row.channel.NotePeriod;
+  row.channel.Flags &= ~FlagTrigger;
 }
 
-void RowVibrato(XmEffectContext& e, std::uint8_t, std::uint8_t x, std::uint8_t y) {
-  if (x) e.channel.VibratoSpeed = x;
-  if (y) e.channel.VibratoDepth = static_cast<std::int8_t>(y);
-  XmStepVibrato(e.channel);
+void RowVibrato(XmEffectContext& row, std::uint8_t, std::uint8_t x, std::uint8_t y) {
+  if (x) row.channel.VibratoSpeed = x;
+  if (y) row.channel.VibratoDepth = static_cast<std::int8_t>(y);
+  XmStepVibrato(row.channel);
 }
 
-void RowTonePortaSlide(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  if (p) e.channel.VolSlideMemory = p;
-  e.channel.PortaTarget = e.channel.NotePeriod;
-  e.channel.Flags &= ~FlagTrigger;
+void RowTonePortaSlide(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  if (p) row.channel.VolSlideMemory = p;
+  row.channel.PortaTarget = row.channel.NotePeriod;
+  row.channel.Flags &= ~FlagTrigger;
 }
 
-void RowVibratoSlide(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  if (p) e.channel.VolSlideMemory = p;
-  XmStepVibrato(e.channel);
+void RowVibratoSlide(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  if (p) row.channel.VolSlideMemory = p;
+  XmStepVibrato(row.channel);
 }
 
-void RowTremolo(XmEffectContext& e, std::uint8_t, std::uint8_t x, std::uint8_t y) {
-  if (x) e.channel.TremoloSpeed = x;
-  if (y) e.channel.TremoloDepth = static_cast<std::int8_t>(y);
+void RowTremolo(XmEffectContext& row, std::uint8_t, std::uint8_t x, std::uint8_t y) {
+  if (x) row.channel.TremoloSpeed = x;
+  if (y) row.channel.TremoloDepth = static_cast<std::int8_t>(y);
 }
 
-void RowSetPanning(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  e.channel.Panning = p;
-  e.channel.Flags |= FlagPanning;
+void RowSetPanning(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  row.channel.Panning = p;
+  row.channel.Flags |= FlagPanning;
 }
 
-void RowSampleOffset(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  XmChannel& c = e.channel;
-  if (p) c.SampleOffsetMemory = 256 * p;
-  const std::uint32_t end = e.sample.LoopStart + e.sample.LoopLength;
-  XmVoice& voice = *c.Voice;
-  if (static_cast<std::uint32_t>(c.SampleOffsetMemory) < end) {
-    voice.StartOffset = static_cast<std::uint32_t>(c.SampleOffsetMemory);
+void RowSampleOffset(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  XmChannel& channel = row.channel;
+  if (p) channel.SampleOffsetMemory = 256 * p;
+  const std::uint32_t end = row.sample.LoopStart + row.sample.LoopLength;
+  XmVoice& voice = *channel.Voice;
+  if (static_cast<std::uint32_t>(channel.SampleOffsetMemory) < end) {
+    voice.StartOffset = static_cast<std::uint32_t>(channel.SampleOffsetMemory);
     return;
   }
   // Past the end: no new start, but what still sounds plays again from its beginning.
   voice.StartOffset = 0;
-  c.Flags &= ~FlagTrigger;
+  channel.Flags &= ~FlagTrigger;
   voice.Position = 0;
   voice.PositionFrac = 0;
 }
 
-void RowVolumeSlide(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  if (p) e.channel.VolSlideMemory = p;
+void RowVolumeSlide(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  if (p) row.channel.VolSlideMemory = p;
 }
 
-void RowPositionJump(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  XmSongState& song = e.player.Song;
-  song.NextOrder = p < e.player.Module.SongLength ? p : 0;
+void RowPositionJump(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  XmSongState& song = row.player.Song;
+  song.NextOrder = p < row.player.Module.SongLength ? p : 0;
   song.NextRow = 0;
-  e.jumpSeen = true;
+  row.jumpSeen = true;
 }
 
-void RowSetVolume(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  e.channel.Volume = std::min<std::int32_t>(p, 64);
+void RowSetVolume(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  row.channel.Volume = std::min<std::int32_t>(p, 64);
 }
 
-void RowPatternBreak(XmEffectContext& e, std::uint8_t, std::uint8_t x, std::uint8_t y) {
-  XmSongState& song = e.player.Song;
+void RowPatternBreak(XmEffectContext& row, std::uint8_t, std::uint8_t x, std::uint8_t y) {
+  XmSongState& song = row.player.Song;
   song.NextRow = 10 * x + y;
-  if (!e.jumpSeen) song.NextOrder = song.Order + 1 < e.player.Module.SongLength ? song.Order + 1 : 0;
+  if (!row.jumpSeen) song.NextOrder = song.Order + 1 < row.player.Module.SongLength ? song.Order + 1 : 0;
 }
 
-void RowSpeed(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
+void RowSpeed(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
   if (p < 32)
-    e.player.Song.Speed = p;
+    row.player.Song.Speed = p;
   else
-    e.player.Song.SamplesPerTick = XmSamplesPerTick(p);
+    row.player.Song.SamplesPerTick = XmSamplesPerTick(p);
 }
 
-void RowGlobalVolume(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  e.player.Song.GlobalVolume = std::min<std::int32_t>(p, 64);
+void RowGlobalVolume(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  row.player.Song.GlobalVolume = std::min<std::int32_t>(p, 64);
 }
 
-void RowGlobalVolumeSlide(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  if (p) e.player.Song.GlobalVolSlideMemory = p;
+void RowGlobalVolumeSlide(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  if (p) row.player.Song.GlobalVolSlideMemory = p;
 }
 
-void RowEnvelopePosition(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  XmSetEnvelopePosition(e.channel, e.instrument, p);
+void RowEnvelopePosition(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  XmSetEnvelopePosition(row.channel, row.instrument, p);
 }
 
-void RowPanningSlide(XmEffectContext& e, std::uint8_t p, std::uint8_t, std::uint8_t) {
+void RowPanningSlide(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
   if (!p) return;
-  e.channel.PanSlideMemory = p;
-  e.channel.Flags |= FlagPanning;
+  row.channel.PanSlideMemory = p;
+  row.channel.Flags |= FlagPanning;
 }
 
-void RowRetrigger(XmEffectContext& e, std::uint8_t p, std::uint8_t x, std::uint8_t y) {
+void RowRetrigger(XmEffectContext& row, std::uint8_t p, std::uint8_t x, std::uint8_t y) {
   if (!p) return;
-  e.channel.RetrigVolume = x;
-  e.channel.RetrigInterval = y;
+  row.channel.RetrigVolume = x;
+  row.channel.RetrigInterval = y;
 }
 
-void RowTremor(XmEffectContext& e, std::uint8_t p, std::uint8_t x, std::uint8_t y) {
+void RowTremor(XmEffectContext& row, std::uint8_t p, std::uint8_t x, std::uint8_t y) {
   if (p) {
-    e.channel.TremorOn = x;
-    e.channel.TremorOff = y;
+    row.channel.TremorOn = x;
+    row.channel.TremorOff = y;
   }
-  XmStepTremor(e.channel);
+  XmStepTremor(row.channel);
 }
 
 // X1y up, X2y down.
-void RowExtraFinePorta(XmEffectContext& e, std::uint8_t, std::uint8_t x, std::uint8_t y) {
-  XmChannel& c = e.channel;
+void RowExtraFinePorta(XmEffectContext& row, std::uint8_t, std::uint8_t x, std::uint8_t y) {
+  XmChannel& channel = row.channel;
   if (x == 1) {
-    if (y) c.XFinePortaUpMemory = y;
-    c.Period -= c.XFinePortaUpMemory;
+    if (y) channel.XFinePortaUpMemory = y;
+    channel.Period -= channel.XFinePortaUpMemory;
   } else if (x == 2) {
-    if (y) c.XFinePortaDownMemory = y;
-    c.Period += c.XFinePortaDownMemory;
+    if (y) channel.XFinePortaDownMemory = y;
+    channel.Period += channel.XFinePortaDownMemory;
   }
 }
 
 // E1y..EEy on tick 0.
-void RowFinePortaUp(XmEffectContext& e, std::uint8_t y) {
-  if (y) e.channel.FinePortaUpMemory = y;
-  e.channel.Period -= 4 * e.channel.FinePortaUpMemory;
+void RowFinePortaUp(XmEffectContext& row, std::uint8_t y) {
+  if (y) row.channel.FinePortaUpMemory = y;
+  row.channel.Period -= 4 * row.channel.FinePortaUpMemory;
 }
-void RowFinePortaDown(XmEffectContext& e, std::uint8_t y) {
-  if (y) e.channel.FinePortaDownMemory = y;
-  e.channel.Period += 4 * e.channel.FinePortaDownMemory;
+void RowFinePortaDown(XmEffectContext& row, std::uint8_t y) {
+  if (y) row.channel.FinePortaDownMemory = y;
+  row.channel.Period += 4 * row.channel.FinePortaDownMemory;
 }
 void RowExtendedNothing(XmEffectContext&, std::uint8_t) {}
-void RowVibratoControl(XmEffectContext& e, std::uint8_t y) {
-  e.channel.WaveControl = static_cast<std::uint8_t>((e.channel.WaveControl & 0xF0) | y);
+void RowVibratoControl(XmEffectContext& row, std::uint8_t y) {
+  row.channel.WaveControl = static_cast<std::uint8_t>((row.channel.WaveControl & 0xF0) | y);
 }
-void RowSetFinetune(XmEffectContext& e, std::uint8_t y) {
+void RowSetFinetune(XmEffectContext& row, std::uint8_t y) {
   // The shared all-zero sample stays all zero.
-  if (&e.sample != &NullSample) e.sample.Finetune = static_cast<std::int8_t>(y);
+  if (&row.sample != &NullSample) row.sample.Finetune = static_cast<std::int8_t>(y);
 }
-void RowPatternLoop(XmEffectContext& e, std::uint8_t y) {
-  XmChannel& c = e.channel;
-  XmSongState& song = e.player.Song;
+void RowPatternLoop(XmEffectContext& row, std::uint8_t y) {
+  XmChannel& channel = row.channel;
+  XmSongState& song = row.player.Song;
   if (y == 0) {
-    c.LoopRow = song.Row;
+    channel.LoopRow = song.Row;
     return;
   }
-  if (c.LoopCount == 0) {
-    c.LoopCount = y;
+  if (channel.LoopCount == 0) {
+    channel.LoopCount = y;
   } else {
-    c.LoopCount -= 1;
-    if (c.LoopCount == 0) return;
+    channel.LoopCount -= 1;
+    if (channel.LoopCount == 0) return;
   }
-  song.NextRow = c.LoopRow;
+  song.NextRow = channel.LoopRow;
 }
-void RowTremoloControl(XmEffectContext& e, std::uint8_t y) {
-  e.channel.WaveControl = static_cast<std::uint8_t>((e.channel.WaveControl & 0x0F) | (y << 4));
+void RowTremoloControl(XmEffectContext& row, std::uint8_t y) {
+  row.channel.WaveControl = static_cast<std::uint8_t>((row.channel.WaveControl & 0x0F) | (y << 4));
 }
-void RowExtendedPanning(XmEffectContext& e, std::uint8_t y) {
-  e.channel.Panning = 16 * y;
-  e.channel.Flags |= FlagPanning;
+void RowExtendedPanning(XmEffectContext& row, std::uint8_t y) {
+  row.channel.Panning = 16 * y;
+  row.channel.Flags |= FlagPanning;
 }
-void RowFineVolumeUp(XmEffectContext& e, std::uint8_t y) {
-  if (y) e.channel.FineVolSlideMemory = static_cast<std::int8_t>(-y);
-  e.channel.Volume -= e.channel.FineVolSlideMemory;
+void RowFineVolumeUp(XmEffectContext& row, std::uint8_t y) {
+  if (y) row.channel.FineVolSlideMemory = static_cast<std::int8_t>(-y);
+  row.channel.Volume -= row.channel.FineVolSlideMemory;
 }
-void RowFineVolumeDown(XmEffectContext& e, std::uint8_t y) {
-  if (y) e.channel.FineVolSlideMemory = static_cast<std::int8_t>(y);
-  e.channel.Volume -= e.channel.FineVolSlideMemory;
+void RowFineVolumeDown(XmEffectContext& row, std::uint8_t y) {
+  if (y) row.channel.FineVolSlideMemory = static_cast<std::int8_t>(y);
+  row.channel.Volume -= row.channel.FineVolSlideMemory;
 }
-void RowNoteDelay(XmEffectContext& e, std::uint8_t) {
-  e.channel.Period = e.saved.Period;
-  e.channel.Volume = e.saved.Volume;
-  e.channel.Panning = e.saved.Panning;
-  e.channel.Flags = 0;
+void RowNoteDelay(XmEffectContext& row, std::uint8_t) {
+  row.channel.Period = row.saved.Period;
+  row.channel.Volume = row.saved.Volume;
+  row.channel.Panning = row.saved.Panning;
+  row.channel.Flags = 0;
 }
-void RowPatternDelay(XmEffectContext& e, std::uint8_t y) {
-  e.player.Song.PatternDelayTicks = y * e.player.Song.Speed;
+void RowPatternDelay(XmEffectContext& row, std::uint8_t y) {
+  row.player.Song.PatternDelayTicks = y * row.player.Song.Speed;
 }
 
 using RowExtendedHandler = void (*)(XmEffectContext&, std::uint8_t y);
@@ -280,7 +280,7 @@ constexpr std::array<RowExtendedHandler, ExtendedKinds> RowExtended = [] {
   return table;
 }();
 
-void RowExtendedEffect(XmEffectContext& e, std::uint8_t, std::uint8_t x, std::uint8_t y) { RowExtended[x](e, y); }
+void RowExtendedEffect(XmEffectContext& row, std::uint8_t, std::uint8_t x, std::uint8_t y) { RowExtended[x](row, y); }
 
 constexpr std::array<RowHandler, XmEffectCount> RowEffects = [] {
   std::array<RowHandler, XmEffectCount> table{};
@@ -317,113 +317,113 @@ struct TickContext {
   XmChannel& channel;
   const XmCell& cell;
   XmSample& sample;
-  std::int32_t tick;
+  std::int32_t number;  // Tick
 };
 
 using TickHandler = void (*)(TickContext&, std::uint8_t x, std::uint8_t y);
 
 void TickNothing(TickContext&, std::uint8_t, std::uint8_t) {}
 
-void TickArpeggio(TickContext& t, std::uint8_t x, std::uint8_t y) {
+void TickArpeggio(TickContext& tick, std::uint8_t x, std::uint8_t y) {
   if (!(x | y)) return;
-  const std::int32_t phase = t.tick % 3;
+  const std::int32_t phase = tick.number % 3;
   if (phase == 0) return;
   const std::int32_t k = phase == 1 ? x : y;
-  XmChannel& c = t.channel;
-  if (t.player.Module.ModuleFlags & LinearFrequencies) {
-    c.PeriodOffset = 64 * k;
+  XmChannel& channel = tick.channel;
+  if (tick.player.Module.ModuleFlags & LinearFrequencies) {
+    channel.PeriodOffset = 64 * k;
   } else {
-    const std::int32_t note = c.RealNote;
-    c.PeriodOffset = XmAmigaPeriod(note + k, t.sample) - XmAmigaPeriod(note, t.sample);
+    const std::int32_t note = channel.RealNote;
+    channel.PeriodOffset = XmAmigaPeriod(note + k, tick.sample) - XmAmigaPeriod(note, tick.sample);
   }
 }
 
-void TickPortaUp(TickContext& t, std::uint8_t, std::uint8_t) {
-  XmChannel& c = t.channel;
-  c.Period -= 4 * c.PortaMemory;
-  if (c.Period < 1) c.Period = 1;
+void TickPortaUp(TickContext& tick, std::uint8_t, std::uint8_t) {
+  XmChannel& channel = tick.channel;
+  channel.Period -= 4 * channel.PortaMemory;
+  if (channel.Period < 1) channel.Period = 1;
 }
 
-void TickPortaDown(TickContext& t, std::uint8_t, std::uint8_t) {
-  XmChannel& c = t.channel;
-  c.Period += 4 * c.PortaMemory;
-  if (c.Period < 1) c.Period = 1;
+void TickPortaDown(TickContext& tick, std::uint8_t, std::uint8_t) {
+  XmChannel& channel = tick.channel;
+  channel.Period += 4 * channel.PortaMemory;
+  if (channel.Period < 1) channel.Period = 1;
 }
 
-void TickTonePorta(TickContext& t, std::uint8_t, std::uint8_t) { XmStepTonePorta(t.channel); }
-void TickVibrato(TickContext& t, std::uint8_t, std::uint8_t) { XmStepVibrato(t.channel); }
-void TickTonePortaSlide(TickContext& t, std::uint8_t, std::uint8_t) {
-  XmStepTonePorta(t.channel);
-  VolumeSlide(t.channel);
+void TickTonePorta(TickContext& tick, std::uint8_t, std::uint8_t) { XmStepTonePorta(tick.channel); }
+void TickVibrato(TickContext& tick, std::uint8_t, std::uint8_t) { XmStepVibrato(tick.channel); }
+void TickTonePortaSlide(TickContext& tick, std::uint8_t, std::uint8_t) {
+  XmStepTonePorta(tick.channel);
+  VolumeSlide(tick.channel);
 }
-void TickVibratoSlide(TickContext& t, std::uint8_t, std::uint8_t) {
-  XmStepVibrato(t.channel);
-  VolumeSlide(t.channel);
+void TickVibratoSlide(TickContext& tick, std::uint8_t, std::uint8_t) {
+  XmStepVibrato(tick.channel);
+  VolumeSlide(tick.channel);
 }
-void TickTremolo(TickContext& t, std::uint8_t, std::uint8_t) { XmStepTremolo(t.channel); }
-void TickVolumeSlide(TickContext& t, std::uint8_t, std::uint8_t) { VolumeSlide(t.channel); }
-void TickGlobalVolumeSlide(TickContext& t, std::uint8_t, std::uint8_t) {
-  GlobalVolumeSlide(t.player.Song);
+void TickTremolo(TickContext& tick, std::uint8_t, std::uint8_t) { XmStepTremolo(tick.channel); }
+void TickVolumeSlide(TickContext& tick, std::uint8_t, std::uint8_t) { VolumeSlide(tick.channel); }
+void TickGlobalVolumeSlide(TickContext& tick, std::uint8_t, std::uint8_t) {
+  GlobalVolumeSlide(tick.player.Song);
 }
-void TickPanningSlide(TickContext& t, std::uint8_t, std::uint8_t) { PanningSlide(t.channel); }
-void TickTremor(TickContext& t, std::uint8_t, std::uint8_t) { XmStepTremor(t.channel); }
+void TickPanningSlide(TickContext& tick, std::uint8_t, std::uint8_t) { PanningSlide(tick.channel); }
+void TickTremor(TickContext& tick, std::uint8_t, std::uint8_t) { XmStepTremor(tick.channel); }
 
-void TickRetrigger(TickContext& t, std::uint8_t, std::uint8_t) {
-  XmChannel& c = t.channel;
-  const std::int32_t interval = c.RetrigInterval;
-  if (interval == 0 || t.tick % interval != 0) return;
-  c.Flags |= FlagTrigger;
-  const std::int32_t x = c.RetrigVolume & 15;
+void TickRetrigger(TickContext& tick, std::uint8_t, std::uint8_t) {
+  XmChannel& channel = tick.channel;
+  const std::int32_t interval = channel.RetrigInterval;
+  if (interval == 0 || tick.number % interval != 0) return;
+  channel.Flags |= FlagTrigger;
+  const std::int32_t x = channel.RetrigVolume & 15;
   if (x == 0) return;
-  c.Flags |= FlagVolume;
-  std::int32_t& v = c.Volume;
+  channel.Flags |= FlagVolume;
+  std::int32_t& volume = channel.Volume;
   switch (x) {
-    case 1: v -= 1; break;
-    case 2: v -= 2; break;
-    case 3: v -= 4; break;
-    case 4: v -= 8; break;
-    case 5: v -= 16; break;
-    case 6: v = v * 2 / 3; break;  // truncated toward zero
-    case 7: v >>= 1; break;
+    case 1: volume -= 1; break;
+    case 2: volume -= 2; break;
+    case 3: volume -= 4; break;
+    case 4: volume -= 8; break;
+    case 5: volume -= 16; break;
+    case 6: volume = volume * 2 / 3; break;  // truncated toward zero
+    case 7: volume >>= 1; break;
     case 8: break;
-    case 9: v += 1; break;
-    case 10: v += 2; break;
-    case 11: v += 4; break;
-    case 12: v += 8; break;
-    case 13: v += 16; break;
-    case 14: v = (v * 3) >> 1; break;  // floor
-    default: v *= 2; break;
+    case 9: volume += 1; break;
+    case 10: volume += 2; break;
+    case 11: volume += 4; break;
+    case 12: volume += 8; break;
+    case 13: volume += 16; break;
+    case 14: volume = (volume * 3) >> 1; break;  // floor
+    default: volume *= 2; break;
   }
 }
 
 // The note of a delayed cell starts now. A note that a released key silenced (no volume
 // envelope) stays silent.
-void DelayedStart(TickContext& t) {
-  XmChannel& c = t.channel;
-  c.EnvVolume = c.EnvVolume > 9 ? 64 : 0;
-  XmRestartInstrument(c, t.sample);
-  c.Period = c.NotePeriod;
-  c.Flags |= FlagTrigger | FlagVolume;
-  XmVolumeColumnRow(t.player, c, t.cell.CellVolume);
+void DelayedStart(TickContext& tick) {
+  XmChannel& channel = tick.channel;
+  channel.EnvVolume = channel.EnvVolume > 9 ? 64 : 0;
+  XmRestartInstrument(channel, tick.sample);
+  channel.Period = channel.NotePeriod;
+  channel.Flags |= FlagTrigger | FlagVolume;
+  XmVolumeColumnRow(tick.player, channel, tick.cell.CellVolume);
 }
 
-void TickExtended(TickContext& t, std::uint8_t x, std::uint8_t y) {
-  XmChannel& c = t.channel;
+void TickExtended(TickContext& tick, std::uint8_t x, std::uint8_t y) {
+  XmChannel& channel = tick.channel;
   switch (x) {
     case ExtendedRetrigger:
-      if (y != 0 && t.tick % y == 0) c.Flags |= FlagTrigger | FlagVolume;
+      if (y != 0 && tick.number % y == 0) channel.Flags |= FlagTrigger | FlagVolume;
       break;
     case ExtendedNoteCut:
-      if (t.tick == y) {
-        c.Volume = 0;
-        c.Flags |= FlagVolume;
+      if (tick.number == y) {
+        channel.Volume = 0;
+        channel.Flags |= FlagVolume;
       }
       break;
     case ExtendedNoteDelay:
-      if (t.tick == y)
-        DelayedStart(t);
+      if (tick.number == y)
+        DelayedStart(tick);
       else
-        c.Flags = 0;
+        channel.Flags = 0;
       break;
     default:
       break;
@@ -460,107 +460,107 @@ void XmRestartInstrument(XmChannel& channel, const XmSample& sample) {
   if ((channel.WaveControl & 12) == 0) channel.VibratoPos = 0;
 }
 
-void XmStepTonePorta(XmChannel& c) {
-  const std::int32_t s = 4 * c.PortaSpeed;
-  std::int32_t d = c.Period - c.PortaTarget;
+void XmStepTonePorta(XmChannel& channel) {
+  const std::int32_t s = 4 * channel.PortaSpeed;
+  std::int32_t d = channel.Period - channel.PortaTarget;
   if (d > 0) {
     d -= s;
-    c.Period = d < 0 ? c.PortaTarget : c.PortaTarget + d;
+    channel.Period = d < 0 ? channel.PortaTarget : channel.PortaTarget + d;
   } else {
     d += s;
-    c.Period = d > 0 ? c.PortaTarget : c.PortaTarget + d;
+    channel.Period = d > 0 ? channel.PortaTarget : channel.PortaTarget + d;
   }
 }
 
-void XmStepTremor(XmChannel& c) {
-  c.Flags |= FlagVolume;
-  if (c.TremorCount > c.TremorOn) c.VolumeOffset = -c.Volume;
+void XmStepTremor(XmChannel& channel) {
+  channel.Flags |= FlagVolume;
+  if (channel.TremorCount > channel.TremorOn) channel.VolumeOffset = -channel.Volume;
   // The cycle restarts after TremorOff silent ticks: on for TremorOn + 1, off for TremorOff.
-  if (c.TremorCount >= static_cast<std::uint8_t>(c.TremorOn + c.TremorOff)) c.TremorCount = 255;
-  c.TremorCount = static_cast<std::uint8_t>(c.TremorCount + 1);
+  if (channel.TremorCount >= static_cast<std::uint8_t>(channel.TremorOn + channel.TremorOff)) channel.TremorCount = 255;
+  channel.TremorCount = static_cast<std::uint8_t>(channel.TremorCount + 1);
 }
 
-void XmVolumeColumnRow(XmPlayer& player, XmChannel& c, std::uint8_t v) {
+void XmVolumeColumnRow(XmPlayer& player, XmChannel& channel, std::uint8_t v) {
   const std::uint8_t x = v & 15;
   if (v >= VolumeColumnSetFirst && v <= VolumeColumnSetLast) {
-    c.Volume = v - VolumeColumnSetFirst;
+    channel.Volume = v - VolumeColumnSetFirst;
     return;
   }
   switch (v >> 4) {
     case VolumeColumnSlideDown: case VolumeColumnFineDown:
-      c.Volume -= x;
+      channel.Volume -= x;
       break;
     case VolumeColumnSlideUp: case VolumeColumnFineUp:
-      c.Volume += x;
+      channel.Volume += x;
       break;
     case VolumeColumnVibratoSpeed:
-      c.VibratoSpeed = x;
+      channel.VibratoSpeed = x;
       break;
     case VolumeColumnVibrato:
-      c.VibratoDepth = static_cast<std::int8_t>(x);
+      channel.VibratoDepth = static_cast<std::int8_t>(x);
       break;
     case VolumeColumnSetPanning:
-      c.Panning = 16 * x;
-      c.Flags |= FlagPanning;
+      channel.Panning = 16 * x;
+      channel.Flags |= FlagPanning;
       break;
     case VolumeColumnPanningLeft:
-      c.Panning -= x;
-      c.Flags |= FlagPanning;
+      channel.Panning -= x;
+      channel.Flags |= FlagPanning;
       break;
     case VolumeColumnPanningRight:
-      c.Panning += x;
-      c.Flags |= FlagPanning;
+      channel.Panning += x;
+      channel.Flags |= FlagPanning;
       break;
     case VolumeColumnTonePorta:
-      if (x) c.PortaSpeed = static_cast<std::uint8_t>(16 * x);
-      c.Flags &= ~FlagTrigger;
-      c.PortaTarget = c.NotePeriod;
+      if (x) channel.PortaSpeed = static_cast<std::uint8_t>(16 * x);
+      channel.Flags &= ~FlagTrigger;
+      channel.PortaTarget = channel.NotePeriod;
       break;
     default:
       break;
   }
 }
 
-void XmVolumeColumnTick(XmPlayer& player, XmChannel& c, std::uint8_t v) {
+void XmVolumeColumnTick(XmPlayer& player, XmChannel& channel, std::uint8_t v) {
   const std::uint8_t x = v & 15;
   switch (v >> 4) {
     case VolumeColumnSlideDown:
-      c.Volume -= x;
-      c.Flags |= FlagVolume;
+      channel.Volume -= x;
+      channel.Flags |= FlagVolume;
       break;
     case VolumeColumnSlideUp:
-      c.Volume += x;
-      c.Flags |= FlagVolume;
+      channel.Volume += x;
+      channel.Flags |= FlagVolume;
       break;
     case VolumeColumnVibrato:
-      c.VibratoDepth = static_cast<std::int8_t>(x);
-      XmStepVibrato(c);
+      channel.VibratoDepth = static_cast<std::int8_t>(x);
+      XmStepVibrato(channel);
       break;
     case VolumeColumnPanningLeft:
-      c.Panning -= x;
-      c.Flags |= FlagPanning;
+      channel.Panning -= x;
+      channel.Flags |= FlagPanning;
       break;
     case VolumeColumnPanningRight:
-      c.Panning += x;
-      c.Flags |= FlagPanning;
+      channel.Panning += x;
+      channel.Flags |= FlagPanning;
       break;
     case VolumeColumnTonePorta:
-      XmStepTonePorta(c);
+      XmStepTonePorta(channel);
       break;
     default:
       break;
   }
 }
 
-void XmRowEffect(XmEffectContext& e) {
-  const std::uint8_t effect = e.cell.CellEffect;
+void XmRowEffect(XmEffectContext& row) {
+  const std::uint8_t effect = row.cell.CellEffect;
   if (effect >= XmEffectCount) return;
-  const std::uint8_t p = e.cell.CellParam;
-  RowEffects[effect](e, p, p >> 4, p & 15);
+  const std::uint8_t p = row.cell.CellParam;
+  RowEffects[effect](row, p, p >> 4, p & 15);
 }
 
 void XmTickEffect(XmPlayer& player, XmChannel& channel, const XmCell& cell, XmSample& sample) {
   if (cell.CellEffect >= XmEffectCount) return;
-  TickContext t{player, channel, cell, sample, player.Song.Tick};
-  TickEffects[cell.CellEffect](t, cell.CellParam >> 4, cell.CellParam & 15);
+  TickContext tick{player, channel, cell, sample, player.Song.Tick};
+  TickEffects[cell.CellEffect](tick, cell.CellParam >> 4, cell.CellParam & 15);
 }

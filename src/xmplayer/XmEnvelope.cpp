@@ -19,16 +19,16 @@ struct EnvelopeView {
   std::uint8_t flag;
 };
 
-EnvelopeView View(XmChannel& c, const XmInstrument& in, XmEnvelopeKind kind) {
+EnvelopeView View(XmChannel& channel, const XmInstrument& instrument, XmEnvelopeKind kind) {
   if (kind == XmEnvelopeKind::Volume)
-    return {in.VolumeEnvelope, std::min<std::int32_t>(in.VolumePoints, XmMaxEnvelopePoints),
-            in.VolumeType, in.VolumeSustain, in.VolumeLoopStart, in.VolumeLoopEnd,
-            c.VolEnvTick, c.VolEnvPoint, c.VolEnvValue, c.VolEnvDelta, c.EnvVolume,
-            c.VolEnvDone, FlagVolume};
-  return {in.PanningEnvelope, std::min<std::int32_t>(in.PanningPoints, XmMaxEnvelopePoints),
-          in.PanningType, in.PanningSustain, in.PanningLoopStart, in.PanningLoopEnd,
-          c.PanEnvTick, c.PanEnvPoint, c.PanEnvValue, c.PanEnvDelta, c.EnvPanning,
-          c.PanEnvDone, FlagPanning};
+    return {instrument.VolumeEnvelope, std::min<std::int32_t>(instrument.VolumePoints, XmMaxEnvelopePoints),
+            instrument.VolumeType, instrument.VolumeSustain, instrument.VolumeLoopStart, instrument.VolumeLoopEnd,
+            channel.VolEnvTick, channel.VolEnvPoint, channel.VolEnvValue, channel.VolEnvDelta, channel.EnvVolume,
+            channel.VolEnvDone, FlagVolume};
+  return {instrument.PanningEnvelope, std::min<std::int32_t>(instrument.PanningPoints, XmMaxEnvelopePoints),
+          instrument.PanningType, instrument.PanningSustain, instrument.PanningLoopStart, instrument.PanningLoopEnd,
+          channel.PanEnvTick, channel.PanEnvPoint, channel.PanEnvValue, channel.PanEnvDelta, channel.EnvPanning,
+          channel.PanEnvDone, FlagPanning};
 }
 
 // 16.16 slope between two points; segments without width have none.
@@ -44,41 +44,41 @@ std::int32_t Fixed(std::uint16_t y) { return static_cast<std::int32_t>(std::uint
 }  // namespace
 
 void XmStepEnvelope(XmChannel& channel, const XmInstrument& instrument, XmEnvelopeKind kind) {
-  EnvelopeView e = View(channel, instrument, kind);
-  channel.Flags |= e.flag;
-  if (e.done) return;
-  std::int32_t k = e.point;
-  if (k < 0 || k >= e.count) {
-    e.output = e.value >> 16;
-    e.tick += 1;
+  EnvelopeView envelope = View(channel, instrument, kind);
+  channel.Flags |= envelope.flag;
+  if (envelope.done) return;
+  std::int32_t k = envelope.point;
+  if (k < 0 || k >= envelope.count) {
+    envelope.output = envelope.value >> 16;
+    envelope.tick += 1;
     return;
   }
   // A point is reached once the tick is at or past its x, so a point whose x does not lie
   // beyond the previous one is taken at once instead of never.
-  if (e.tick < e.points[k].X) {
-    e.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.value) +
-                                        static_cast<std::uint32_t>(e.delta));
-    e.output = e.value >> 16;
-    e.tick += 1;
+  if (envelope.tick < envelope.points[k].X) {
+    envelope.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(envelope.value) +
+                                               static_cast<std::uint32_t>(envelope.delta));
+    envelope.output = envelope.value >> 16;
+    envelope.tick += 1;
     return;
   }
-  if ((e.type & 4) && k == e.loopEnd && e.loopStart < e.count) {
-    k = e.loopStart;
-    e.point = k;
-    e.tick = e.points[k].X;
+  if ((envelope.type & 4) && k == envelope.loopEnd && envelope.loopStart < envelope.count) {
+    k = envelope.loopStart;
+    envelope.point = k;
+    envelope.tick = envelope.points[k].X;
   }
-  e.output = e.points[k].Y;
-  if (k == e.count - 1) {
-    e.done = 1;
+  envelope.output = envelope.points[k].Y;
+  if (k == envelope.count - 1) {
+    envelope.done = 1;
     return;
   }
-  if ((e.type & 2) && k == e.sustain && channel.KeyOff == 0) return;
+  if ((envelope.type & 2) && k == envelope.sustain && channel.KeyOff == 0) return;
   k += 1;
-  e.point = k;
-  e.value = Fixed(e.points[k - 1].Y);
-  e.delta = Slope(e.points[k - 1], e.points[k]);
-  e.output = e.value >> 16;
-  e.tick += 1;
+  envelope.point = k;
+  envelope.value = Fixed(envelope.points[k - 1].Y);
+  envelope.delta = Slope(envelope.points[k - 1], envelope.points[k]);
+  envelope.output = envelope.value >> 16;
+  envelope.tick += 1;
 }
 
 void XmStepEnvelopesAndFadeout(XmChannel& channel, const XmInstrument& instrument) {

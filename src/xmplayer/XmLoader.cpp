@@ -28,7 +28,7 @@ struct Load {
   }
 
   // Reads and reports a short read, which every caller turns into a refusal.
-  bool Read(void* destination, std::uint32_t count) {
+  [[nodiscard]] bool Read(void* destination, std::uint32_t count) {
     SourceRead(player.Source, destination, count);
     return !player.Source.Failed || Fail(XmLoadError::Truncated);
   }
@@ -44,7 +44,7 @@ void FilterTitle(const std::uint8_t* name, char* title) {
   }
 }
 
-bool ReadHeader(Load& load, std::uint32_t& headerSize, std::uint16_t& filePatterns) {
+[[nodiscard]] bool ReadHeader(Load& load, std::uint32_t& headerSize, std::uint16_t& filePatterns) {
   XmPlayer& player = load.player;
   XmModule& module = player.Module;
   std::uint8_t header[ModuleHeaderBytes];
@@ -78,7 +78,7 @@ bool ReadHeader(Load& load, std::uint32_t& headerSize, std::uint16_t& filePatter
 }
 
 // Voices, channels, pattern table and instrument table in one block, in that order.
-bool AllocateTables(Load& load) {
+[[nodiscard]] bool AllocateTables(Load& load) {
   XmPlayer& player = load.player;
   XmModule& module = player.Module;
   const std::size_t channels = static_cast<std::size_t>(module.ChannelCount);
@@ -110,7 +110,7 @@ bool AllocateTables(Load& load) {
   return true;
 }
 
-bool ReadCell(Load& load, XmCell& cell, std::uint8_t instruments) {
+[[nodiscard]] bool ReadCell(Load& load, XmCell& cell, std::uint8_t instruments) {
   std::uint8_t first = 0;
   if (!load.Read(&first, 1)) return false;
   std::uint8_t fields[5] = {};
@@ -126,7 +126,7 @@ bool ReadCell(Load& load, XmCell& cell, std::uint8_t instruments) {
   return true;
 }
 
-bool ReadPatterns(Load& load, std::uint16_t filePatterns) {
+[[nodiscard]] bool ReadPatterns(Load& load, std::uint16_t filePatterns) {
   XmModule& module = load.player.Module;
   const std::uint8_t instruments = static_cast<std::uint8_t>(module.InstrumentCount);
   const std::size_t channels = static_cast<std::size_t>(module.ChannelCount);
@@ -229,7 +229,7 @@ std::uint64_t SampleDataBytes(const XmSample& sample) {
   return std::uint64_t(sample.Length) * (sample.Is16Bit ? 2 : 1);
 }
 
-bool ReadSampleData(Load& load, XmSample& sample) {
+[[nodiscard]] bool ReadSampleData(Load& load, XmSample& sample) {
   std::int16_t* data = sample.Data;
   auto* bytes = reinterpret_cast<std::uint8_t*>(data);
   const std::uint32_t length = sample.Length;
@@ -270,7 +270,7 @@ bool ReadSampleData(Load& load, XmSample& sample) {
   return true;
 }
 
-bool ReadInstrument(Load& load, XmInstrument& instrument) {
+[[nodiscard]] bool ReadInstrument(Load& load, XmInstrument& instrument) {
   XmPlayer& player = load.player;
   std::uint8_t head[InstrumentHeadBytes] = {};
   if (!load.Read(head, EmptyInstrumentBytes)) return false;
@@ -324,7 +324,7 @@ bool ReadInstrument(Load& load, XmInstrument& instrument) {
   return true;
 }
 
-bool LoadModule(Load& load) {
+[[nodiscard]] bool LoadModule(Load& load) {
   XmPlayer& player = load.player;
   if (player.Source.Failed) return load.Fail(XmLoadError::SourceUnavailable);
   std::uint32_t headerSize = 0;

@@ -1,5 +1,7 @@
 #include "xmplayer/XmRows.h"
 
+#include <cassert>
+
 #include "xmplayer/XmEffects.h"
 #include "xmplayer/XmEnvelope.h"
 #include "xmplayer/XmPitch.h"
@@ -38,6 +40,7 @@ const XmPattern& XmCurrentPattern(const XmPlayer& player) {
 
 const XmCell& XmCellAt(const XmPattern& pattern, std::int32_t row, std::int32_t channel,
                        std::int32_t channelCount) {
+  assert(channel >= 0 && channel < channelCount && "a channel of the module");
   // Rows past the pattern's end (a break target, a jump into a shorter pattern) and patterns
   // stored without data read as empty rows.
   if (pattern.Cells == nullptr || row < 0 || row >= pattern.Rows) return EmptyCell;
@@ -111,18 +114,18 @@ void XmProcessTick(XmPlayer& player) {
   const XmPattern& pattern = XmCurrentPattern(player);
   XmChannel* channels = player.Channels();
   const std::int32_t count = player.Module.ChannelCount;
-  for (std::int32_t index = 0; index < count; ++index) {
-    XmChannel& c = channels[index];
-    const XmCell& cell = XmCellAt(pattern, player.Song.Row, index, count);
-    const XmSampleChoice choice = XmChooseSample(player, c);
+  for (std::int32_t c = 0; c < count; ++c) {
+    XmChannel& channel = channels[c];
+    const XmCell& cell = XmCellAt(pattern, player.Song.Row, c, count);
+    const XmSampleChoice choice = XmChooseSample(player, channel);
     const XmInstrument& instrument = *choice.instrument;
-    c.VolumeOffset = 0;
-    c.PeriodOffset = 0;
-    c.Flags = 0;
-    XmStepEnvelopesAndFadeout(c, instrument);
-    XmVolumeColumnTick(player, c, cell.CellVolume);
-    XmTickEffect(player, c, cell, *choice.sample);
-    XmUpdateVoice(player, c, *choice.sample, instrument);
+    channel.VolumeOffset = 0;
+    channel.PeriodOffset = 0;
+    channel.Flags = 0;
+    XmStepEnvelopesAndFadeout(channel, instrument);
+    XmVolumeColumnTick(player, channel, cell.CellVolume);
+    XmTickEffect(player, channel, cell, *choice.sample);
+    XmUpdateVoice(player, channel, *choice.sample, instrument);
   }
 }
 
