@@ -22,8 +22,8 @@ struct XmStatistics {
   XmRingEntry StatsRing[XmBlocks] = {};
 };
 
-// Kept from song to song: MasterVolume, Kernel and the source's system. Everything else belongs to one
-// song and is made afresh by XmResetPlayer.
+// Kept from song to song: MasterVolume, Kernel and the source's system. Everything else
+// belongs to one song and is made afresh by XmResetPlayer.
 struct XmPlayer {
   XmModule Module = {};
   XmSongState Song = {};
