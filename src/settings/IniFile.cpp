@@ -100,7 +100,9 @@ std::optional<std::int64_t> ParseDigits(std::string_view text, int base) {
   return value;
 }
 
-std::string ReadWholeFile(const std::string& path, bool* exists) {
+// The whole file; nothing when a read failed part way (what was read is not the file), with the
+// system's error code in *readError.
+std::optional<std::string> ReadWholeFile(const std::string& path, bool* exists, std::uint32_t* readError) {
   std::string content;
   ui::CFile file(std::fopen(path.c_str(), "rb"));
   *exists = file || errno != ENOENT;
@@ -108,6 +110,10 @@ std::string ReadWholeFile(const std::string& path, bool* exists) {
   char buffer[4096];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file.Get())) > 0) content.append(buffer, got);
+  if (std::ferror(file.Get())) {
+    *readError = LastFileErrorCode();
+    return std::nullopt;
+  }
   return content;
 }
 
@@ -192,18 +198,24 @@ IniWriteError::IniWriteError(const std::string& path, std::uint32_t code)
 std::optional<std::string> IniReadFileValue(const std::string& path, std::string_view section,
                                             std::string_view key) {
   bool exists;
-  return IniReadValue(ReadWholeFile(path, &exists), section, key);
+  std::uint32_t readError;
+  std::optional<std::string> content = ReadWholeFile(path, &exists, &readError);
+  if (!content) return std::nullopt;
+  return IniReadValue(*content, section, key);
 }
 
 void IniWriteFileValue(const std::string& path, std::string_view section, std::string_view key,
                        std::string_view value) {
   bool exists;
-  std::string content = ReadWholeFile(path, &exists);
+  std::uint32_t readError = 0;
+  std::optional<std::string> content = ReadWholeFile(path, &exists, &readError);
+  // Rewriting from part of the file would drop the rest of it.
+  if (!content) throw IniWriteError(path, readError);
   if (exists) {
     // A file we may not change (read-only, locked, unreadable) is refused like the system does.
     if (!ui::CFile(std::fopen(path.c_str(), "r+b"))) throw IniWriteError(path, LastFileErrorCode());
   }
-  std::string updated = IniWriteValue(content, section, key, value);
+  std::string updated = IniWriteValue(*content, section, key, value);
   std::string temporary = path + ".tmp";
   std::optional<FileError> written = WriteWholeFile(temporary, updated);
   const std::uint32_t code = written ? written->Code() : ReplaceFileWith(temporary, path);

@@ -31,10 +31,12 @@ class IniWriteError : public FileError {
   IniWriteError(const std::string& path, std::uint32_t code);
 };
 
-// File level, key by key, nothing cached. A missing or unreadable file reads as empty.
+// File level, key by key, nothing cached. A missing or unreadable file (or one whose read fails
+// part way) reads as empty.
 [[nodiscard]] std::optional<std::string> IniReadFileValue(const std::string& path, std::string_view section,
                                             std::string_view key);
 // Writes a new file beside the old one and puts it in place, so the user's file is either
-// the old one or the new one, never a half-written one. Throws IniWriteError.
+// the old one or the new one, never a half-written one. Throws IniWriteError, also when the
+// old file cannot be read whole.
 void IniWriteFileValue(const std::string& path, std::string_view section, std::string_view key,
                        std::string_view value);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,44 @@
 #include "settings/Settings.h"
 
 namespace fs = std::filesystem;
+
+// Fault injection at the file layer: this test is linked with --wrap=fopen, so every fopen of the
+// code under test comes here. The file named by ReadFault opens as a stream whose reads fail
+// (EIO) after its first `readable` bytes, as on a failing disk or a dropped network share.
+struct ReadFault {
+  std::string path;
+  std::size_t readable = 0;
+};
+ReadFault readFault;
+
+struct FailingReader {
+  std::FILE* file;
+  std::size_t left;
+};
+
+extern "C" std::FILE* __real_fopen(const char* path, const char* mode);
+extern "C" std::FILE* __wrap_fopen(const char* path, const char* mode) {
+  std::FILE* file = __real_fopen(path, mode);
+  if (!file || readFault.path != path || std::strcmp(mode, "rb") != 0) return file;
+  cookie_io_functions_t io = {};
+  io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+    auto* reader = static_cast<FailingReader*>(cookie);
+    if (reader->left == 0) {
+      errno = EIO;
+      return -1;
+    }
+    std::size_t got = std::fread(buffer, 1, std::min(size, reader->left), reader->file);
+    reader->left -= got;
+    return static_cast<ssize_t>(got);
+  };
+  io.close = [](void* cookie) {
+    auto* reader = static_cast<FailingReader*>(cookie);
+    std::fclose(reader->file);
+    delete reader;
+    return 0;
+  };
+  return fopencookie(new FailingReader{file, readFault.readable}, mode, io);
+}
 
 namespace {
 
@@ -164,6 +204,24 @@ TEST_F(SettingsFile, RefusedWriteNamesTheFileAndKeepsTheOldOne) {
     }
     EXPECT_EQ(Read(), "[Config]\r\nSound=0\r\n");
   }
+}
+
+TEST_F(SettingsFile, AReadThatFailsPartWayLeavesTheFileAsItWas) {
+  // Longer than one read, so the failure comes after part of the file was read.
+  std::string before = "[Config]\r\nSound=0\r\n[Mine]\r\n";
+  for (int i = 0; before.size() < 10000; ++i) before += "Key" + std::to_string(i) + "=value\r\n";
+  Write(before);
+  readFault = {path_, 4096};
+  try {
+    SaveSettings(TSaverSettings{}, path_);
+    ADD_FAILURE() << "no error";
+  } catch (const IniWriteError& e) {
+    EXPECT_EQ(e.Path(), path_);
+    EXPECT_EQ(e.Code(), static_cast<std::uint32_t>(EIO));
+  }
+  readFault = {};
+  EXPECT_EQ(Read(), before);
+  EXPECT_FALSE(fs::exists(path_ + ".tmp"));
 }
 
 }  // namespace
