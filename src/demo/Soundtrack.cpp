@@ -69,8 +69,17 @@ void SwapSoundtrack(const std::string& soundtrackPath, bool Sound, const Resourc
   // The demo's own track must never be overwritten while it is its only copy: when it cannot
   // be moved aside, leave everything as it is.
   if (!MoveWithoutReplace(played, backup)) return;
-  if (FileSizeOf(silent) == SilentTrackSize)
+  if (FileSizeOf(silent) == SilentTrackSize) {
     MoveWithoutReplace(silent, played);
-  else
+    return;
+  }
+  try {
     ResourceToFile(resources, SilentTrackResource, ResourceTypeRcData, played);
+  } catch (...) {
+    // A silent track cut short (a full disk) matches neither size, and no later run would act
+    // on it again: drop it and put the own track back where it was.
+    std::remove(played.c_str());
+    MoveWithoutReplace(backup, played);
+    throw;
+  }
 }

@@ -31,5 +31,6 @@ void ResourceToFile(const ResourceReader& resources, const std::string& name, in
                     const std::string& target);
 
 // Sound on puts the demo's own track back in place, sound off the silent one; files of any
-// other size are left alone. Errors of ResourceToFile propagate.
+// other size are left alone. Errors of ResourceToFile propagate, after the own track has been
+// put back in place of what could not be written.
 void SwapSoundtrack(const std::string& soundtrackPath, bool Sound, const ResourceReader& resources);

@@ -148,13 +148,15 @@ TEST(DemoControlTest, SoundtrackIsSwappedBeforeTheStartAndItsErrorsStopTheLaunch
   EXPECT_EQ(sizeAtStart, static_cast<std::uintmax_t>(SilentTrackSize));
   EXPECT_EQ(fs::file_size(dir / "data" / "VR78f.bak"), static_cast<std::uintmax_t>(DemoTrackSize));
 
-  // Back to sound on, then off again with no resource: the error leaves the launch before the start.
+  // Back to sound on, then off again with no resource: the error leaves the launch before the
+  // start, with the own track back in place.
   LaunchDemo(fake, demoDir, resources, 0, 0, true, true);
   fs::remove(dir / "data" / "VR78f.null");
   FakeWindows failing;
   EXPECT_THROW(LaunchDemo(failing, demoDir, nullptr, 0, 0, true, false), std::runtime_error);
   EXPECT_TRUE(failing.log.empty());
-  EXPECT_EQ(fs::file_size(dir / "data" / "VR78f.bak"), static_cast<std::uintmax_t>(DemoTrackSize));
+  EXPECT_EQ(fs::file_size(track), static_cast<std::uintmax_t>(DemoTrackSize));
+  EXPECT_FALSE(fs::exists(dir / "data" / "VR78f.bak"));
   fs::remove_all(dir);
 }
 

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,7 +180,7 @@ TEST_F(SoundtrackTest, ARoundTripReusesTheSilentTrack) {
   Expect(Silent, Own, None);
 }
 
-TEST_F(SoundtrackTest, ResourceErrorsNameTheFileAndKeepTheOwnTrack) {
+TEST_F(SoundtrackTest, ResourceErrorsNameTheFileAndPutTheOwnTrackBack) {
   Lay(Own, None, None);
   try {
     SwapSoundtrack(Track(), false, [](const std::string&, int) { return std::optional<ResourceBytes>(); });
@@ -187,7 +188,7 @@ TEST_F(SoundtrackTest, ResourceErrorsNameTheFileAndKeepTheOwnTrack) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(Track()), std::string::npos) << e.what();
   }
-  Expect(None, Own, None);
+  Expect(Own, None, None);
 
   const std::string nowhere = (demoDir / "missing" / "x.mp3").string();
   try {
@@ -196,6 +197,31 @@ TEST_F(SoundtrackTest, ResourceErrorsNameTheFileAndKeepTheOwnTrack) {
   } catch (const FileError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot create the file " + nowhere + ": " + std::strerror(ENOENT) + ".");
   }
+}
+
+TEST_F(SoundtrackTest, ASilentTrackCutShortPutsTheOwnTrackBack) {
+  // A file-size limit stops the write of the silent track part way, as a full disk does.
+  Lay(Own, None, None);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = SilentTrackSize / 3;
+  if (old.rlim_cur < small.rlim_cur) GTEST_SKIP() << "files are limited to " << old.rlim_cur << " bytes already";
+  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error = "no error";
+  std::uint32_t code = 0;
+  try {
+    SwapSoundtrack(Track(), false, Resources);
+  } catch (const FileError& e) {
+    error = e.what();
+    code = e.Code();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(code, static_cast<std::uint32_t>(EFBIG)) << error;
+  EXPECT_NE(error.find(Track()), std::string::npos) << error;
+  Expect(Own, None, None);
 }
 
 TEST_F(SoundtrackTest, ResourceToFileReplacesContent) {
