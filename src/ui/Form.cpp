@@ -335,7 +335,13 @@ void AdoptForm(std::unique_ptr<Form> form) {
 Form* MainForm() { return App().mainForm; }
 
 void Run() {
-  if (App().mainForm && !App().terminated) App().mainForm->Show();
+  Form* main = App().mainForm;
+  if (main && !App().terminated) {
+    main->Show();
+    // No window (a preview host's area that is gone, or never was): nothing could ever close
+    // it, so the run ends here instead of waiting for ever.
+    if (!main->HandleAllocated()) return;
+  }
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) DeliverMessage(msg);  // until Terminate's WM_QUIT
 }

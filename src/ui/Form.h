@@ -19,9 +19,10 @@
 //
 // The window is made on first need (Show, ShowModal or Handle()). Properties set after that
 // take effect only through SetBounds/SetCaption. Closing the main form (Close, WM_CLOSE, or
-// its window being destroyed, e.g. by the host of a child window) ends Run. An exception that
-// leaves a handler is reported in the error box and the message loop goes on, so no C++
-// exception ever crosses a system callback. Modal forms: ShowModal returns ModalResult.
+// its window being destroyed, e.g. by the host of a child window) ends Run; so does a main form
+// whose window cannot be made. An exception that leaves a handler is reported in the error box
+// and the message loop goes on, so no C++ exception ever crosses a system callback. Modal forms:
+// ShowModal returns ModalResult.
 #include <windows.h>
 #include <cstdint>
 #include <memory>
@@ -116,7 +117,7 @@ T* CreateForm() {
   return raw;
 }
 
-void Run();                      // shows the main form; returns when it has closed
+void Run();                      // shows the main form; returns when it has closed or has no window
 void ProcessMessages();          // handles the pending messages once, then returns
 void Terminate();                // ends Run at its next turn
 bool Terminated();
