@@ -1,5 +1,6 @@
 #include "saver/PasswordWin32.h"
 
+#include "saver/GuardedCallWin32.h"
 #include "ui/Handles.h"
 #include "ui/SystemLibrary.h"
 
@@ -27,5 +28,12 @@ bool ScreenSaverPasswordAllowsClose(HWND owner) {
   ui::SystemLibrary library("PASSWORD.CPL");
   auto verify = library.Entry<VerifyScreenSavePwdFunction>("VerifyScreenSavePwd");
   if (!verify) return true;
-  return verify(owner) != FALSE;
+  BOOL accepted = FALSE;
+  if (!GuardedCall(verify, owner, &accepted)) {
+    // A fault inside the service is an error of the check: the run ends. What it left behind
+    // (a dialog, a thread) may still run its code, so it stays loaded until the process ends.
+    library.KeepLoaded();
+    return true;
+  }
+  return accepted != FALSE;
 }

@@ -8,8 +8,9 @@
 #    ours left;
 #  - ScreenSaveUsePassword = 1 with a refusing PASSWORD.CPL in system32: the demo keeps running,
 #    one input asks once, input within 500 ms after the refusal is not reported; accepting ends
-#    the run; the value stored as text, or no PASSWORD.CPL in system32 (one planted beside the
-#    program does not count), ends the run at the first input without asking.
+#    the run; a fault inside the service counts as an error of the check and ends the run too;
+#    the value stored as text, or no PASSWORD.CPL in system32 (one planted beside the program
+#    does not count), ends the run at the first input without asking.
 . "$(dirname "$0")/lib.sh"
 wt_start
 saver=$WT_DRIVE/saver
@@ -126,7 +127,15 @@ xdotool mousedown 1; sleep 0.3; xdotool mouseup 1
 expect_end "after the password was accepted (button release)"
 [ "$(verify_calls)" = 2 ] || fail "password: $(verify_calls) calls in all, expected 2"
 
-# 4. The value stored as text: no question, the first input ends the run.
+# 4. The service faults inside the call (an access violation): the run ends, the demo is closed.
+echo fault > "$KESTRUNE_PASSWORD_ANSWER"
+start_run password-fault
+sleep 1.2
+xdotool mousemove 540 440
+expect_end "after a fault inside the password service"
+grep -q '^verify owner=own-window answer=fault' "$KESTRUNE_PASSWORD_LOG" || fail "password-fault: $(cat "$KESTRUNE_PASSWORD_LOG")"
+
+# 5. The value stored as text: no question, the first input ends the run.
 wine reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_SZ /d 1 /f > /dev/null 2>&1
 echo refuse > "$KESTRUNE_PASSWORD_ANSWER"
 start_run password-text
@@ -135,7 +144,7 @@ xdotool mousemove 610 460
 expect_end "at the first input with the value stored as text"
 [ ! -s "$KESTRUNE_PASSWORD_LOG" ] || fail "password-text: the service was used: $(cat "$KESTRUNE_PASSWORD_LOG")"
 
-# 5. No PASSWORD.CPL in system32, a refusing one planted beside the program: never loaded.
+# 6. No PASSWORD.CPL in system32, a refusing one planted beside the program: never loaded.
 wine reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f > /dev/null 2>&1
 rm -f "$system32/PASSWORD.CPL"
 cp "$KESTRUNE_OUT/fixtures/password-cpl/PASSWORD.CPL" "$saver/"
