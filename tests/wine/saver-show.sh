@@ -10,7 +10,10 @@
 #    one input asks once, input within 500 ms after the refusal is not reported; accepting ends
 #    the run; a fault inside the service counts as an error of the check and ends the run too;
 #    the value stored as text, or no PASSWORD.CPL in system32 (one planted beside the program
-#    does not count), ends the run at the first input without asking.
+#    does not count), ends the run at the first input without asking;
+#  - sound off with a data folder too small for the silent track (a small tmpfs; skipped where
+#    mounting is not allowed): the error is reported, the demo's own track stays VR78f.mp3 byte
+#    for byte, and the run still ends at a key.
 . "$(dirname "$0")/lib.sh"
 wt_start
 saver=$WT_DRIVE/saver
@@ -153,4 +156,43 @@ sleep 1.2
 xdotool mousemove 620 470
 expect_end "at the first input without a PASSWORD.CPL in system32"
 [ ! -s "$KESTRUNE_PASSWORD_LOG" ] || fail "password-missing: a PASSWORD.CPL was loaded: $(cat "$KESTRUNE_PASSWORD_LOG")"
+wine reg delete 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /f > /dev/null 2>&1
+
+# 7. Sound off, and the data folder has room for the own track but not for the silent one.
+data=$saver/1995/data
+mkdir -p "$data"
+if ! mount -t tmpfs -o size=7800k kestrune-small "$data" 2> /dev/null; then
+  echo "SKIP: no small file system for the demo's data folder (mounting a tmpfs is not allowed here)"
+  echo "PASS"
+  exit 0
+fi
+trap 'umount -l "$data" 2> /dev/null; wt_stop' EXIT
+# Written out in full (not sparse), so it takes its room on the small file system.
+{ head -c 65536 /dev/urandom; head -c $((7722005 - 65536)) /dev/zero; } > "$data/VR78f.mp3"
+own=$(md5sum < "$data/VR78f.mp3")
+[ "$(( $(stat -f -c '%a * %S' "$data") ))" -lt 325085 ] || fail "disk-full: the small file system has room for the silent track"
+mkdir -p "$saver/1995/config"
+printf '[Config]\r\nSound=0\r\n' > "$saver/1995/config/kestrune.ini"
+label=disk-full
+rm -f "$demolog"
+xdotool mousemove 500 400
+wine "$saver/kestrune.scr" /s &
+pid=$!
+# The swap changes the folder (renames, a write) and then reports the error in a box: wait until
+# the folder has changed and then stayed as it is for a second.
+before=$(stat -c %y "$data")
+for _ in $(seq 150); do [ "$(stat -c %y "$data")" != "$before" ] && break; sleep 0.1; done
+[ "$(stat -c %y "$data")" != "$before" ] || fail "disk-full: the run did not touch the soundtrack"
+for _ in $(seq 10); do now=$(stat -c %y "$data"); [ "$now" = "$before" ] && break; before=$now; sleep 1; done
+shot=$(wt_shot disk-full-error)
+files=$(ls "$data" | tr '\n' ' ')
+[ "$files" = "VR78f.mp3 " ] || fail "disk-full: the data folder holds $files(see $shot)"
+[ "$(md5sum < "$data/VR78f.mp3")" = "$own" ] || fail "disk-full: VR78f.mp3 is not the own track"
+alive $pid || fail "disk-full: the run ended without reporting the error"
+[ ! -e "$demolog" ] || fail "disk-full: the demo was started: $(cat "$demolog")"
+# Return dismisses the box; the watch is armed then, and a later Return ends the run.
+for _ in $(seq 30); do alive $pid || break; xdotool key Return; sleep 0.5; done
+alive $pid && fail "disk-full: the run did not end after its error box (see $shot)"
+wait $pid; rc=$?
+[ $rc = 0 ] || fail "disk-full: exit code $rc"
 echo "PASS"
