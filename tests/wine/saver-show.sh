@@ -62,10 +62,14 @@ start_run() {
     for _ in $(seq 200); do grep -q '^window ' "$demolog" 2> /dev/null && return; alive $pid || break; sleep 0.05; done
     wt_shot "$label-no-window-$try" > /dev/null
     echo "$label: the demo window did not come up ($(tr '\r\n' '; ' < "$demolog" 2> /dev/null)); again"
+    # A refusing password service would keep that run going: it accepts for this end.
+    local answer; answer=$(cat "$KESTRUNE_PASSWORD_ANSWER" 2> /dev/null)
+    echo accept > "$KESTRUNE_PASSWORD_ANSWER"
     xdotool mousemove 700 500
     for _ in $(seq 100); do alive $pid || break; sleep 0.1; done
     alive $pid && fail "$label: a run whose launch gave up did not end at a move"
     wait $pid
+    echo "$answer" > "$KESTRUNE_PASSWORD_ANSWER"
   done
   fail "$label: the demo window did not come up in three runs"
 }
