@@ -1,11 +1,12 @@
-// Fuzzes the parsers of the other outside inputs: the settings file, the command line and
-// bitmaps. The first input byte picks the parser; the rest is its input.
+// Fuzzes the parsers of the other outside inputs: the settings file, the command line, bitmaps
+// and the demo's list files. The first input byte picks the parser; the rest is its input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "demo/ListFiles.h"
 #include "settings/CommandLine.h"
 #include "settings/IniFile.h"
 #include "pixels/BmpFile.h"
@@ -62,16 +63,29 @@ void FuzzBmp(const std::uint8_t* data, std::size_t size) {
   (void)ReadDib(data, size, dib);
 }
 
+// Within the bounds, no item holds a line break, and what is split joins back into the same items.
+void FuzzListLines(std::string_view input) {
+  const std::vector<std::string> items = SplitListLines(input);
+  Check(items.size() <= MaxListFileItems);
+  std::string joined;
+  for (const std::string& item : items) {
+    Check(item.size() <= MaxListItemBytes && item.find_first_of("\r\n") == std::string::npos);
+    joined += item + "\r\n";
+  }
+  Check(SplitListLines(joined) == items);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::uint8_t which = data[0] % 3;
+  const std::uint8_t which = data[0] % 4;
   ++data;
   --size;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (which == 0) FuzzIni(text);
   if (which == 1) FuzzCommandLine(text);
   if (which == 2) FuzzBmp(data, size);
+  if (which == 3) FuzzListLines(text);
   return 0;
 }

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "demo/WindowSystem.h"
 #include "settings/FileError.h"
@@ -20,3 +23,18 @@ std::string FormatListFile(const std::string& configDir);      // ConfigDir + "s
 // dialog with "Exit", so the demo never runs. Writes nothing when the dialog does not show. A file
 // that could not be written throws its FileError after the dialog has been dismissed.
 void HarvestLists(WindowSystem& windows, const std::string& demoDir, const std::string& configDir);
+
+// A list file read back is outside input: anyone can put any file there. These bounds are far
+// beyond any real list (a few dozen items of a few dozen characters) and keep what a bogus file
+// can cost small: a larger file is refused, further lines are dropped, longer items are cut.
+inline constexpr std::size_t MaxListFileBytes = 1024 * 1024;
+inline constexpr std::size_t MaxListFileItems = 4096;
+inline constexpr std::size_t MaxListItemBytes = 1024;
+
+// The items of a list file's content: lines split at CR LF, a lone CR or a lone LF; a final line
+// break adds no item. At most MaxListFileItems items of at most MaxListItemBytes bytes each.
+[[nodiscard]] std::vector<std::string> SplitListLines(std::string_view content);
+
+// Reads the list file at `path` into `items` (cleared first). Nothing when it was read, else the
+// FileError naming the file: it cannot be opened or read, or it is larger than MaxListFileBytes.
+[[nodiscard]] std::optional<FileError> ReadListFile(const std::string& path, std::vector<std::string>& items);

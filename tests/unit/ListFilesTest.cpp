@@ -135,4 +135,71 @@ TEST_F(ListFilesTest, HarvestOfABareDialogWritesEmptyFilesWithinItsBounds) {
   EXPECT_EQ(fake.Count("click Exit"), 0u);
 }
 
+TEST(ListLines, SplitAtEveryKindOfLineBreak) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> items;
+  };
+  const Case cases[] = {
+      {"empty file", "", {}},
+      {"CR LF after every line", "640x480\r\n800x600\r\n", {"640x480", "800x600"}},
+      {"no final break", "640x480\r\n800x600", {"640x480", "800x600"}},
+      {"lone CR and lone LF", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+      {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
+      {"empty lines are items", "\r\n\n\r4:3\r\n", {"", "", "", "4:3"}},
+      {"one break alone", "\r\n", {""}},
+      {"other bytes are kept", std::string("\xe9t\xe9\0x\t \r\n", 9), {std::string("\xe9t\xe9\0x\t ", 7)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SplitListLines(c.content), c.items);
+  }
+}
+
+TEST(ListLines, BogusContentIsCutToTheBounds) {
+  const std::string longLine(100000, 'x');
+  const std::vector<std::string> oneLine = SplitListLines(longLine);
+  ASSERT_EQ(oneLine.size(), 1u);
+  EXPECT_EQ(oneLine[0], std::string(MaxListItemBytes, 'x'));
+  // The cut item ends where its line ends: the next line is an item of its own.
+  const std::vector<std::string> two = SplitListLines(longLine + "\nnext");
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[1], "next");
+
+  const std::vector<std::string> many = SplitListLines(std::string(3 * MaxListFileItems, '\n'));
+  EXPECT_EQ(many, std::vector<std::string>(MaxListFileItems, ""));
+}
+
+TEST_F(ListFilesTest, ReadsAListFileOrNamesTheFileAndWhyNot) {
+  std::vector<std::string> items = {"stale"};
+  const std::string path = configDir + "scresols.dat";
+  std::ofstream(path, std::ios::binary) << "640x480\r800x600\n";
+  EXPECT_FALSE(ReadListFile(path, items).has_value());
+  EXPECT_EQ(items, (std::vector<std::string>{"640x480", "800x600"}));
+
+  const std::string missing = configDir + "scrfrts.dat";
+  std::optional<FileError> error = ReadListFile(missing, items);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_TRUE(items.empty());
+  EXPECT_EQ(error->Path(), missing);
+  EXPECT_EQ(std::string(error->what()), "Cannot read the file " + missing + ": " + std::strerror(ENOENT) + ".");
+}
+
+TEST_F(ListFilesTest, AFileLargerThanTheBoundIsRefusedAndOneAtTheBoundIsRead) {
+  const std::string path = configDir + "scresols.dat";
+  std::vector<std::string> items;
+  { std::ofstream create(path, std::ios::binary); }
+  fs::resize_file(path, MaxListFileBytes);  // all zero bytes: binary, and no line break at all
+  EXPECT_FALSE(ReadListFile(path, items).has_value());
+  EXPECT_EQ(items, std::vector<std::string>{std::string(MaxListItemBytes, '\0')});
+
+  fs::resize_file(path, 10 * MaxListFileBytes);
+  std::optional<FileError> error = ReadListFile(path, items);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_TRUE(items.empty());
+  EXPECT_EQ(std::string(error->what()),
+            "Cannot read the file " + path + ": it is larger than 1 MiB, too large for a list of the demo.");
+}
+
 }  // namespace
