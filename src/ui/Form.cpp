@@ -1,6 +1,7 @@
 #include "ui/Form.h"
 
 #include <algorithm>
+#include <cassert>
 #include <exception>
 #include <vector>
 
@@ -90,6 +91,7 @@ Form::~Form() {
   auto& live = App().live;
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
   if (App().mainForm == this) App().mainForm = nullptr;
+  for (Control* control : controls_) control->form_ = nullptr;
   if (window_) {
     SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
@@ -118,6 +120,12 @@ void Form::MakeWindow() {
       break;
     case BorderStyle::Sizeable: style |= WS_OVERLAPPEDWINDOW; break;
   }
+  if (clientWidth_ > 0 && clientHeight_ > 0) {
+    RECT outer = {0, 0, clientWidth_, clientHeight_};
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    Width = outer.right - outer.left;
+    Height = outer.bottom - outer.top;
+  }
   int x = Left, y = Top, w = Width, h = Height;
   HWND parent = Application::Handle();  // owner of a top-level form
   if (ParentWindow) {
@@ -140,8 +148,89 @@ void Form::MakeWindow() {
       y = work.top + (work.bottom - work.top - h) / 2;
     }
   }
+  if (!controls_.empty()) exStyle |= WS_EX_CONTROLPARENT;
   CreateWindowExA(exStyle, FormClassName, Caption.c_str(), style, x, y, w, h, parent, nullptr,
                   GetModuleHandleA(nullptr), this);
+  if (window_) MakeControls();
+}
+
+void Form::MakeControls() {
+  for (Control* control : controls_)
+    control->Make(control->parent_ ? control->parent_->window_ : window_, ControlFont(control->BoldFont));
+  if (DefaultButton) shownDefault_ = DefaultButton->window_;
+}
+
+HFONT Form::ControlFont(bool bold) {
+  GdiObject& font = bold ? boldFont_ : font_;
+  if (!font && !FontName.empty())
+    font = GdiObject(CreateFontA(FontHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                 DEFAULT_PITCH | FF_DONTCARE, FontName.c_str()));
+  return static_cast<HFONT>(font ? font.Get() : GetStockObject(DEFAULT_GUI_FONT));
+}
+
+int Form::TextWidth(const std::string& text, bool bold) {
+  WindowDC screen(nullptr);
+  HGDIOBJ old = SelectObject(screen.Get(), ControlFont(bold));
+  SIZE size = {};
+  GetTextExtentPoint32A(screen.Get(), text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(screen.Get(), old);
+  return size.cx;
+}
+
+void Form::SetClientSize(int width, int height) {
+  clientWidth_ = width, clientHeight_ = height;
+  if (!window_) return;
+  RECT outer = {0, 0, width, height};
+  AdjustWindowRectEx(&outer, GetWindowLongA(window_, GWL_STYLE), FALSE, GetWindowLongA(window_, GWL_EXSTYLE));
+  SetBounds(Left, Top, outer.right - outer.left, outer.bottom - outer.top);
+}
+
+void Form::AddControl(Control& control, Control* parent) {
+  assert(!window_ && "controls are added before the form's window is made");
+  assert(!control.form_ && "a control belongs to one form");
+  assert((!parent || parent->form_ == this) && "a parent control is added first");
+  control.form_ = this;
+  control.parent_ = parent;
+  controls_.push_back(&control);
+}
+
+Control* Form::ControlOf(HWND window, int id) const {
+  for (Control* control : controls_)
+    if (window && control->window_ == window) return control;
+  for (Control* control : controls_)
+    if (id != 0 && control->Id == id && control->window_) return control;
+  return nullptr;
+}
+
+// A notification from a control, or a command that dialog navigation made up: Enter gives the
+// default button's id, Esc gives IDCANCEL, neither with the control's window when the control
+// is not a direct child.
+bool Form::RouteCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam), code = HIWORD(wParam);
+  HWND from = reinterpret_cast<HWND>(lParam);
+  Control* control = ControlOf(from, id);
+  if (!control && id == IDOK) control = DefaultButton;
+  if (!control && id == IDCANCEL) control = CancelButton;
+  if (!control) return false;
+  if (DialogKeys && (code == BN_SETFOCUS || code == BN_KILLFOCUS) && control->window_) {
+    const LONG type = GetWindowLongA(control->window_, GWL_STYLE) & BS_TYPEMASK;
+    char kind[16] = "";
+    GetClassNameA(control->window_, kind, sizeof kind);
+    if (lstrcmpiA(kind, "Button") == 0 && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON))
+      ShowAsDefault(code == BN_SETFOCUS ? control->window_ : DefaultButton ? DefaultButton->window_ : nullptr);
+  }
+  control->Notify(code);
+  return true;
+}
+
+// As in a dialog box, the push button with the focus is the one Enter presses and looks like it;
+// without one, the default button does.
+void Form::ShowAsDefault(HWND button) {
+  if (button == shownDefault_) return;
+  if (shownDefault_) SendMessageA(shownDefault_, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  shownDefault_ = button;
+  if (button) SendMessageA(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
 void Form::Show() {
@@ -241,6 +330,38 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close();
       return 0;
+    case WM_COMMAND:
+      if (RouteCommand(wParam, lParam)) return 0;
+      break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+      if (Control* control = ControlOf(reinterpret_cast<HWND>(lParam), 0))
+        if (HBRUSH brush = control->Colors(reinterpret_cast<HDC>(wParam)))
+          return reinterpret_cast<LRESULT>(brush);
+      break;
+    case DM_GETDEFID:
+      if (DialogKeys && shownDefault_) return MAKELRESULT(GetDlgCtrlID(shownDefault_), DC_HASDEFID);
+      break;
+    case WM_ACTIVATE:
+      // Like a dialog box: the focus goes back to the control that had it, or to the first one.
+      if (DialogKeys && !controls_.empty()) {
+        if (LOWORD(wParam) == WA_INACTIVE) {
+          HWND focus = GetFocus();
+          if (focus && IsChild(window_, focus)) savedFocus_ = focus;
+        } else if (!HIWORD(wParam)) {
+          HWND focus = savedFocus_ && IsChild(window_, savedFocus_) && IsWindowEnabled(savedFocus_)
+                           ? savedFocus_
+                           : GetNextDlgTabItem(window_, nullptr, FALSE);
+          if (focus) SetFocus(focus);
+        }
+        return 0;
+      }
+      break;
+    case WM_PRINTCLIENT:  // themed controls draw our background behind them
+      FormPaint(reinterpret_cast<HDC>(wParam));
+      return 0;
     case WM_ERASEBKGND:
       return 1;  // FormPaint covers the whole client area: no flicker
     case WM_PAINT: {
@@ -266,6 +387,35 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     }
   }
   return DefWindowProcA(window_, message, wParam, lParam);
+}
+
+Control::~Control() {
+  if (form_) {
+    auto& controls = form_->controls_;
+    controls.erase(std::remove(controls.begin(), controls.end(), this), controls.end());
+  }
+  if (window_) DestroyWindow(window_);
+}
+
+void Control::Make(HWND parent, HFONT font) {
+  if (window_ || !parent) return;
+  window_ = CreateWindowExA(ExStyle(), ClassName(), Caption.c_str(),
+                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | Style(), Left, Top, Width, Height,
+                            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
+                            GetModuleHandleA(nullptr), nullptr);
+  if (!window_) return;
+  SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  Created();
+}
+
+void Control::SetBounds(int left, int top, int width, int height) {
+  Left = left, Top = top, Width = width, Height = height;
+  if (window_) MoveWindow(window_, left, top, width, height, TRUE);
+}
+
+void Control::SetCaption(const std::string& caption) {
+  Caption = caption;
+  if (window_) SetWindowTextA(window_, caption.c_str());
 }
 
 void PaintPixels(HDC dc, int x, int y, int width, int height, const std::uint32_t* pixels) {

@@ -17,6 +17,11 @@
 //   frm->Left = 0; ...                  // window properties: set before the window is made
 //   ui::Application::Run();             // shows the main form, loops until it closes
 //
+// Child controls (ui/Controls.h) are members too, added in tab order with AddControl; the form
+// makes their windows right after its own, routes their notifications back to them and, with
+// DialogKeys, gives them the keyboard of a dialog box: Tab and Shift+Tab, Alt+letter, Enter for
+// the default button (or the push button that has the focus), Esc for the cancel button.
+//
 // The window is made on first need (Show, ShowModal or Handle()). Properties set after that
 // take effect only through SetBounds/SetCaption. Closing the main form (Close, WM_CLOSE, or
 // its window being destroyed, e.g. by the host of a child window) ends Run; so does a main form
@@ -27,8 +32,51 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "ui/Handles.h"
 
 namespace ui {
+
+class Form;
+
+// One child window of a form: a real Win32 control at its place in its parent's client area.
+// The form makes it, in the order the controls were added, when it makes its own window; that
+// order is also the tab order and, among siblings, the drawing order (the first one on top).
+class Control {
+ public:
+  virtual ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  // Read when the window is made; SetBounds and SetCaption change a made one too.
+  int Left = 0, Top = 0, Width = 0, Height = 0;  // in the parent's client pixels
+  std::string Caption;
+  int Id = 0;                    // the control id, unique in its form
+  bool BoldFont = false;         // the form's font in bold
+
+  HWND Handle() const { return window_; }
+  void SetBounds(int left, int top, int width, int height);
+  void SetCaption(const std::string& caption);
+
+ protected:
+  Control() = default;
+  Form* OwnerForm() const { return form_; }
+  virtual const char* ClassName() const = 0;
+  virtual DWORD Style() const = 0;             // beside WS_CHILD, WS_VISIBLE, WS_CLIPSIBLINGS
+  virtual DWORD ExStyle() const { return 0; }
+  virtual void Created() {}                    // the window exists: hand it what it shows
+  virtual void Notify(int code) {}             // a WM_COMMAND notification from it
+  virtual HBRUSH Colors(HDC dc) { return nullptr; }  // WM_CTLCOLOR*: its background, or the default
+
+ private:
+  friend class Form;
+  void Make(HWND parent, HFONT font);
+
+  HWND window_ = nullptr;
+  Form* form_ = nullptr;
+  Control* parent_ = nullptr;
+};
 
 enum class BorderStyle { None, Single, Dialog, Sizeable };
 enum class WindowState { Normal, Maximized };
@@ -55,6 +103,10 @@ class Form {
   COLORREF Color = GetSysColor(COLOR_BTNFACE);  // background where FormPaint draws nothing else
   bool DialogKeys = false;        // Tab/Enter/Escape navigate child controls
   int ModalResult = mrNone;       // set non-zero to end ShowModal
+  std::string FontName;           // of every control; empty: the system's dialog font
+  int FontHeight = 0;             // in pixels, negative for the character height
+  Control* DefaultButton = nullptr;  // pressed by Enter while no other push button has the focus
+  Control* CancelButton = nullptr;   // pressed by Esc
 
   // Runs FormCreate once; Application::CreateForm calls it.
   void Create();
@@ -67,6 +119,14 @@ class Form {
   void Invalidate();
   void SetBounds(int left, int top, int width, int height);
   void SetCaption(const std::string& caption);
+  // The client area the window is made with: its outer size follows from the border.
+  void SetClientSize(int width, int height);
+  // Adds a child control, in tab order, inside `parent` (a control added before) or the form;
+  // before the window is made.
+  void AddControl(Control& control, Control* parent = nullptr);
+  // The controls' font (FontName, FontHeight; bold or not), and how wide it draws a text.
+  HFONT ControlFont(bool bold);
+  int TextWidth(const std::string& text, bool bold = false);
   int ClientWidth() const;
   int ClientHeight() const;
 
@@ -83,12 +143,22 @@ class Form {
 
  private:
   friend LRESULT CALLBACK FormWindowProc(HWND, UINT, WPARAM, LPARAM);
+  friend class Control;
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   void MakeWindow();
+  void MakeControls();
+  Control* ControlOf(HWND window, int id) const;
+  bool RouteCommand(WPARAM wParam, LPARAM lParam);
+  void ShowAsDefault(HWND button);
 
   HWND window_ = nullptr;
   bool created_ = false;
   bool modal_ = false;
+  int clientWidth_ = 0, clientHeight_ = 0;
+  std::vector<Control*> controls_;
+  HWND savedFocus_ = nullptr;      // the control that had the focus when the form was left
+  HWND shownDefault_ = nullptr;    // the push button that now looks like the default one
+  GdiObject font_, boldFont_;
 };
 
 // Paints a core-composed frame in one blit: width * height 32-bit pixels, top row first,

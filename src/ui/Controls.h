@@ -1,0 +1,151 @@
+#pragma once
+// The child controls a form can hold: thin wrappers of the system's own controls (themed through
+// the program's common-controls manifest), each a ui::Control that the form makes, places and
+// routes notifications to. Properties are kept while no window exists and handed over when it
+// is made, so a form can fill its controls before it is shown.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/Form.h"
+#include "ui/Handles.h"
+
+namespace ui {
+
+struct DestroyImageList { void operator()(HIMAGELIST h) const { ImageList_Destroy(h); } };
+using ImageList = UniqueHandle<HIMAGELIST, DestroyImageList>;
+
+// One line of text, left- or right-aligned in its box, on the parent's background or a colour
+// of its own. With AutoSize its width follows its text, as a label's does when its caption
+// changes.
+class Label : public Control {
+ public:
+  Label();
+  bool AlignRight = false;
+  bool AutoSize = false;
+  void SetColor(COLORREF color);  // its background
+
+ protected:
+  const char* ClassName() const override { return "STATIC"; }
+  DWORD Style() const override { return (AlignRight ? SS_RIGHT | SS_CENTERIMAGE : SS_LEFTNOWORDWRAP) | SS_NOPREFIX; }
+  void Created() override;
+  HBRUSH Colors(HDC dc) override;
+
+ private:
+  COLORREF color_ = CLR_INVALID;
+  GdiObject brush_;
+};
+
+// A rectangle filled with one colour, drawn below the controls added before it.
+class Shape : public Control {
+ public:
+  Shape();
+  void SetColor(COLORREF color);
+
+ protected:
+  const char* ClassName() const override { return "STATIC"; }
+  DWORD Style() const override { return SS_LEFT; }
+  HBRUSH Colors(HDC dc) override;
+
+ private:
+  COLORREF color_ = RGB(255, 255, 255);
+  GdiObject brush_;
+};
+
+// An etched line along the top of its box: a separator.
+class Bevel : public Control {
+ public:
+  Bevel();
+
+ protected:
+  const char* ClassName() const override { return "STATIC"; }
+  DWORD Style() const override { return SS_ETCHEDHORZ; }
+  void Created() override;
+};
+
+// A bitmap resource of the program, shown at its own size.
+class Image : public Control {
+ public:
+  Image();
+  void SetPicture(const char* resourceName);
+
+ protected:
+  const char* ClassName() const override { return "STATIC"; }
+  DWORD Style() const override { return SS_BITMAP; }
+  void Created() override;
+
+ private:
+  GdiObject bitmap_;
+};
+
+// A push button, optionally with a picture beside its caption.
+class Button : public Control {
+ public:
+  Button();
+  std::function<void()> OnClick;
+  // The picture: a bitmap resource of two square glyphs side by side, normal then disabled, with
+  // magenta (FF00FF) where the button shows through.
+  void SetGlyph(const char* resourceName);
+  void Click();
+
+ protected:
+  const char* ClassName() const override { return "BUTTON"; }
+  DWORD Style() const override;
+  void Created() override;
+  void Notify(int code) override;
+
+ private:
+  ImageList glyph_;
+};
+
+class CheckBox : public Control {
+ public:
+  CheckBox();
+  bool Checked() const;
+  void SetChecked(bool checked);
+
+ protected:
+  const char* ClassName() const override { return "BUTTON"; }
+  DWORD Style() const override { return BS_AUTOCHECKBOX | WS_TABSTOP; }
+  void Created() override;
+
+ private:
+  bool checked_ = false;
+};
+
+// A drop-down list to choose from, without typing. Height is the closed box's height; the items
+// are shown as the bytes of the ANSI code page they are.
+class ComboBox : public Control {
+ public:
+  ComboBox();
+  int ItemHeight = 0;  // of the items in the list; 0: the font's
+  void SetItems(const std::vector<std::string>& items);
+  int ItemCount() const;
+  int ItemIndex() const;          // -1: nothing selected
+  void SetItemIndex(int index);   // outside the items: nothing selected
+
+ protected:
+  const char* ClassName() const override { return "COMBOBOX"; }
+  DWORD Style() const override { return CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP; }
+  void Created() override;
+
+ private:
+  std::vector<std::string> items_;
+  int itemIndex_ = -1;
+};
+
+// A plain area that holds other controls (added with it as their parent); Tab walks into it.
+class Panel : public Control {
+ public:
+  Panel();
+
+ protected:
+  const char* ClassName() const override;
+  DWORD Style() const override { return 0; }
+  DWORD ExStyle() const override { return WS_EX_CONTROLPARENT; }
+};
+
+}  // namespace ui
