@@ -1,12 +1,21 @@
 #!/bin/bash
-# Builds the screen saver and runs it once under Wine in show mode: on $DISPLAY when set,
-# otherwise on a private virtual display. The stand-in demo (out/1995/test3d.exe) is installed
-# beside it when it was built. It takes screenshots while the run is up, moves the mouse to end
-# the run as a user would, and says where the screenshots went.
-#   KESTRUNE_SHOTS=DIR   where the screenshots go (default: out/run-shots)
-#   KESTRUNE_WAIT=S      seconds the run is left alone before the mouse moves (default 8)
+# Builds the screen saver and runs it once under Wine: on $DISPLAY when set, otherwise on a
+# private virtual display. The stand-in demo (out/1995/test3d.exe) is installed beside it when it
+# was built. It takes screenshots while the program is up, then ends it as a user would, and
+# says where the screenshots went.
+#   scripts/run.sh [/s]   show mode: the demo runs; the mouse moves to end the run
+#   scripts/run.sh /c     the configuration dialog (the first time, it harvests the demo's
+#                         lists); Esc closes it without saving
+#   KESTRUNE_SHOTS=DIR    where the screenshots go (default: out/run-shots)
+#   KESTRUNE_WAIT=S       seconds the program is left alone before the screenshot (default 8)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-/s}
+case $mode in
+  /s|/S) mode=/s ;;
+  /c|/C) mode=/c ;;
+  *) echo "usage: scripts/run.sh [/s | /c]" >&2; exit 2 ;;
+esac
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh"
 
@@ -56,19 +65,33 @@ fi
 
 shot() { import -display "$DISPLAY" -window root "$shots/$1.png" 2> /dev/null && echo "run: screenshot $shots/$1.png"; }
 
-echo "run: kestrune.scr /s on display $DISPLAY"
-(cd "$saver" && exec wine "$saver/kestrune.scr" /s) &
+echo "run: kestrune.scr $mode on display $DISPLAY"
+(cd "$saver" && exec wine "$saver/kestrune.scr" "$mode") &
 run=$!
 sleep "$wait_s"
-shot running
-# The first movement ends the run; the saver then closes the demo.
-xdotool mousemove 100 100; sleep 0.3; xdotool mousemove 400 300
-sleep 0.5
-shot after-input
+if [ "$mode" = /s ]; then
+  shot running
+  # The first movement ends the run; the saver then closes the demo.
+  xdotool mousemove 100 100; sleep 0.3; xdotool mousemove 400 300
+  sleep 0.5
+  shot after-input
+else
+  shot config
+  # The dialog alone, cropped by its window rectangle as the test probe reads it.
+  probe=$top/out/fixtures/configprobe.exe
+  if [ -f "$probe" ] && window=$(wine "$probe" form 2> /dev/null | tr -d '\r' | sed -n 's/^window //p') &&
+     [ -n "$window" ]; then
+    read -r x y w h <<< "$window"
+    import -display "$DISPLAY" -window root -crop "${w}x$h+$x+$y" +repage "$shots/config-dialog.png" 2> /dev/null &&
+      echo "run: screenshot $shots/config-dialog.png"
+  fi
+  # Esc is Cancel: the dialog closes without saving.
+  xdotool key Escape
+fi
 for _ in $(seq 300); do kill -0 "$run" 2> /dev/null || break; sleep 0.1; done
 if kill -0 "$run" 2> /dev/null; then
   shot still-running
-  echo "run: the screen saver did not end within 30 s of the mouse movement; stopping it" >&2
+  echo "run: the screen saver did not end within 30 s; stopping it" >&2
   kill "$run" 2> /dev/null || true
   rc=1
 else
