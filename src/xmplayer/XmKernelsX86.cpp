@@ -272,8 +272,11 @@ XM_AVX2 void XmConvertBlockAvx2(const std::int32_t* mix, std::int16_t* out, std:
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
                         _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8));
   }
-  alignas(32) std::uint32_t lanes[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), sums);
-  leftSum += lanes[0] + lanes[2] + lanes[4] + lanes[6];
-  rightSum += lanes[1] + lanes[3] + lanes[5] + lanes[7];
+  // The lanes by extracts, not through a stack array: MinGW GCC does not give stack variables
+  // 32-byte alignment on Windows x64, where an aligned store to one faults.
+  const __m128i pairs = _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  leftSum += static_cast<std::uint32_t>(_mm_cvtsi128_si32(pairs)) +
+             static_cast<std::uint32_t>(_mm_extract_epi32(pairs, 2));
+  rightSum += static_cast<std::uint32_t>(_mm_extract_epi32(pairs, 1)) +
+              static_cast<std::uint32_t>(_mm_extract_epi32(pairs, 3));
 }
