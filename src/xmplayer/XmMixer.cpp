@@ -6,9 +6,80 @@
 #include "xmplayer/XmMixerSegments.h"
 #include "xmplayer/XmPlayer.h"
 
+namespace XmMixerDetail {
+
+namespace {
+
+// Adds one frame's contribution: about sample x volume / 2 with the volume on the x128 scale,
+// rounded by the shifts below. 32-bit wrap-around, no saturation.
+inline void Accumulate(std::int32_t& accumulator, std::int64_t interpolated, std::int32_t volume) {
+  const std::int64_t p = interpolated * volume;
+  const std::int64_t contribution = ((p >> 6) - (p >> 63)) >> 1;
+  accumulator = static_cast<std::int32_t>(static_cast<std::uint32_t>(accumulator) +
+                                          static_cast<std::uint32_t>(contribution));
+}
+
+}  // namespace
+
+// No decision per frame beyond the loop itself. Position is 32.32 in one 64-bit word whose
+// upper half is read as a signed sample index.
+template <bool Backward, bool Ramp>
+std::uint64_t MixRunScalar(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
+                           std::int32_t* out, std::int32_t frames, std::int32_t& left,
+                           std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
+  std::int32_t l = left, r = right;
+  for (std::int32_t i = 0; i < frames; ++i) {
+    const std::int64_t index = static_cast<std::int32_t>(position >> 32);
+    const std::int32_t s0 = data[index];
+    const std::int32_t s1 = data[index + 1];
+    const std::int64_t fraction = static_cast<std::uint32_t>(position) >> 1;
+    const std::int64_t interpolated = 64 * s0 + ((std::int64_t(s1 - s0) * fraction) >> 25);
+    Accumulate(out[2 * i], interpolated, l);
+    Accumulate(out[2 * i + 1], interpolated, r);
+    if constexpr (Ramp) {
+      l = Wrap(l, leftDelta);
+      r = Wrap(r, rightDelta);
+    }
+    if constexpr (Backward)
+      position -= step;
+    else
+      position += step;
+  }
+  left = l;
+  right = r;
+  return position;
+}
+
+template std::uint64_t MixRunScalar<false, false>(const std::int16_t*, std::uint64_t, std::uint64_t, std::int32_t*,
+                                                  std::int32_t, std::int32_t&, std::int32_t&, std::int32_t,
+                                                  std::int32_t);
+template std::uint64_t MixRunScalar<false, true>(const std::int16_t*, std::uint64_t, std::uint64_t, std::int32_t*,
+                                                 std::int32_t, std::int32_t&, std::int32_t&, std::int32_t,
+                                                 std::int32_t);
+template std::uint64_t MixRunScalar<true, false>(const std::int16_t*, std::uint64_t, std::uint64_t, std::int32_t*,
+                                                 std::int32_t, std::int32_t&, std::int32_t&, std::int32_t,
+                                                 std::int32_t);
+template std::uint64_t MixRunScalar<true, true>(const std::int16_t*, std::uint64_t, std::uint64_t, std::int32_t*,
+                                                std::int32_t, std::int32_t&, std::int32_t&, std::int32_t,
+                                                std::int32_t);
+
+}  // namespace XmMixerDetail
+
 using namespace XmMixerDetail;
 
 namespace {
+
+// The scalar kernel: every run by the reference loop.
+struct ScalarRuns {
+  static constexpr bool Vector = false;
+
+  template <bool Backward, bool Ramp>
+  static XM_INLINE std::uint64_t Run(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
+                                     std::int32_t* out, std::int32_t frames, std::int32_t& left,
+                                     std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
+    return MixRunScalar<Backward, Ramp>(data, position, step, out, frames, left, right, leftDelta, rightDelta);
+  }
+};
 
 // The reference: the scalar kernel keeps to the one general segment loop.
 void MixSegmentsScalar(XmVoice& v, std::int32_t* out, std::int32_t frames) {

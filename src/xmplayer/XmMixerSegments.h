@@ -1,7 +1,7 @@
 #pragma once
-// The mixer's segment loop, which every kernel shares, and the scalar run of frames that is
-// the reference for the vector ones. Each kernel's file builds the loop with its own runs
-// (a "runs" type, below), so that the runs are inlined into it. For the mixer's files only.
+// The mixer's segment loop, which every kernel shares. Each kernel's file builds the loop with
+// its own runs of frames (a "runs" type, below), so that the runs are inlined into it: the
+// scalar reference in XmMixer.cpp, the vector kernels in theirs. For the mixer's files only.
 //
 // A runs type gives:
 //   static constexpr bool Vector: the kernel has vector runs, and with them the shortcuts for
@@ -18,60 +18,16 @@
 
 namespace XmMixerDetail {
 
-// Adds one frame's contribution: about sample x volume / 2 with the volume on the x128 scale,
-// rounded by the shifts below. 32-bit wrap-around, no saturation.
-inline void Accumulate(std::int32_t& accumulator, std::int64_t interpolated, std::int32_t volume) {
-  const std::int64_t p = interpolated * volume;
-  const std::int64_t contribution = ((p >> 6) - (p >> 63)) >> 1;
-  accumulator = static_cast<std::int32_t>(static_cast<std::uint32_t>(accumulator) +
-                                          static_cast<std::uint32_t>(contribution));
-}
-
 // Volumes move with 32-bit wrap-around, so that no ramp, however odd, is undefined.
 inline std::int32_t Wrap(std::int32_t value, std::int64_t add) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(add));
 }
 
-// The reference inner loop: no decision per frame beyond the loop itself. Position is 32.32
-// in one 64-bit word whose upper half is read as a signed sample index.
+// The reference inner loop (XmMixer.cpp); the vector runs finish their last frames with it.
 template <bool Backward, bool Ramp>
 std::uint64_t MixRunScalar(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                            std::int32_t* out, std::int32_t frames, std::int32_t& left,
-                           std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
-  std::int32_t l = left, r = right;
-  for (std::int32_t i = 0; i < frames; ++i) {
-    const std::int64_t index = static_cast<std::int32_t>(position >> 32);
-    const std::int32_t s0 = data[index];
-    const std::int32_t s1 = data[index + 1];
-    const std::int64_t fraction = static_cast<std::uint32_t>(position) >> 1;
-    const std::int64_t interpolated = 64 * s0 + ((std::int64_t(s1 - s0) * fraction) >> 25);
-    Accumulate(out[2 * i], interpolated, l);
-    Accumulate(out[2 * i + 1], interpolated, r);
-    if constexpr (Ramp) {
-      l = Wrap(l, leftDelta);
-      r = Wrap(r, rightDelta);
-    }
-    if constexpr (Backward)
-      position -= step;
-    else
-      position += step;
-  }
-  left = l;
-  right = r;
-  return position;
-}
-
-// The scalar kernel: every run by the reference loop.
-struct ScalarRuns {
-  static constexpr bool Vector = false;
-
-  template <bool Backward, bool Ramp>
-  static XM_INLINE std::uint64_t Run(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
-                                     std::int32_t* out, std::int32_t frames, std::int32_t& left,
-                                     std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
-    return MixRunScalar<Backward, Ramp>(data, position, step, out, frames, left, right, leftDelta, rightDelta);
-  }
-};
+                           std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta);
 
 // How a run's volumes let the contribution be formed. Mono: equal volumes and deltas, one
 // product serves both sides. Whole: no ramp and both volumes multiples of 128, as they are
