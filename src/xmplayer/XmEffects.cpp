@@ -480,13 +480,13 @@ void XmStepTremor(XmChannel& channel) {
   channel.TremorCount = static_cast<std::uint8_t>(channel.TremorCount + 1);
 }
 
-void XmVolumeColumnRow(XmPlayer& player, XmChannel& channel, std::uint8_t v) {
-  const std::uint8_t x = v & 15;
-  if (v >= VolumeColumnSetFirst && v <= VolumeColumnSetLast) {
-    channel.Volume = v - VolumeColumnSetFirst;
+void XmVolumeColumnRow(XmPlayer& player, XmChannel& channel, std::uint8_t volume) {
+  const std::uint8_t x = volume & 15;
+  if (volume >= VolumeColumnSetFirst && volume <= VolumeColumnSetLast) {
+    channel.Volume = volume - VolumeColumnSetFirst;
     return;
   }
-  switch (v >> 4) {
+  switch (volume >> 4) {
     case VolumeColumnSlideDown: case VolumeColumnFineDown:
       channel.Volume -= x;
       break;
@@ -521,9 +521,9 @@ void XmVolumeColumnRow(XmPlayer& player, XmChannel& channel, std::uint8_t v) {
   }
 }
 
-void XmVolumeColumnTick(XmPlayer& player, XmChannel& channel, std::uint8_t v) {
-  const std::uint8_t x = v & 15;
-  switch (v >> 4) {
+void XmVolumeColumnTick(XmPlayer& player, XmChannel& channel, std::uint8_t volume) {
+  const std::uint8_t x = volume & 15;
+  switch (volume >> 4) {
     case VolumeColumnSlideDown:
       channel.Volume -= x;
       channel.Flags |= FlagVolume;

@@ -59,7 +59,7 @@ struct XmEffectContext {
 void XmVolumeColumnRow(XmPlayer& player, XmChannel& channel, std::uint8_t volume);
 void XmVolumeColumnTick(XmPlayer& player, XmChannel& channel, std::uint8_t volume);
 // Tick-0 meaning of the cell's effect (1..33; others do nothing).
-void XmRowEffect(XmEffectContext& context);
+void XmRowEffect(XmEffectContext& row);
 // Later-tick meaning of the cell's effect (0..29; others do nothing).
 void XmTickEffect(XmPlayer& player, XmChannel& channel, const XmCell& cell, XmSample& sample);
 
