@@ -50,18 +50,13 @@ std::uint64_t MixRunScalar(const std::int16_t* data, std::uint64_t position, std
   return position;
 }
 
-template std::uint64_t MixRunScalar<false, false>(const std::int16_t*, std::uint64_t, std::uint64_t, std::int32_t*,
-                                                  std::int32_t, std::int32_t&, std::int32_t&, std::int32_t,
-                                                  std::int32_t);
-template std::uint64_t MixRunScalar<false, true>(const std::int16_t*, std::uint64_t, std::uint64_t, std::int32_t*,
-                                                 std::int32_t, std::int32_t&, std::int32_t&, std::int32_t,
-                                                 std::int32_t);
-template std::uint64_t MixRunScalar<true, false>(const std::int16_t*, std::uint64_t, std::uint64_t, std::int32_t*,
-                                                 std::int32_t, std::int32_t&, std::int32_t&, std::int32_t,
-                                                 std::int32_t);
-template std::uint64_t MixRunScalar<true, true>(const std::int16_t*, std::uint64_t, std::uint64_t, std::int32_t*,
-                                                std::int32_t, std::int32_t&, std::int32_t&, std::int32_t,
-                                                std::int32_t);
+// The four forms the vector kernels' file finishes its runs with.
+using ScalarRun = std::uint64_t(const std::int16_t*, std::uint64_t, std::uint64_t, std::int32_t*, std::int32_t,
+                                std::int32_t&, std::int32_t&, std::int32_t, std::int32_t);
+template ScalarRun MixRunScalar<false, false>;
+template ScalarRun MixRunScalar<false, true>;
+template ScalarRun MixRunScalar<true, false>;
+template ScalarRun MixRunScalar<true, true>;
 
 }  // namespace XmMixerDetail
 
