@@ -38,6 +38,20 @@ std::string ProgramName() {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// Asks a form to give the default look to the push button with the focus, or else to its
+// default button.
+UINT FollowFocusMessage() {
+  static const UINT message = RegisterWindowMessageA("KestruneFollowFocus");
+  return message;
+}
+
+bool IsPushButton(HWND window) {
+  char kind[16] = "";
+  if (!window || !GetClassNameA(window, kind, sizeof kind) || lstrcmpiA(kind, "Button") != 0) return false;
+  const LONG type = GetWindowLongA(window, GWL_STYLE) & BS_TYPEMASK;
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
 Form* FormOf(HWND window) {
   for (Form* form : App().live)
     if (form->HandleAllocated() && form->Handle() == window) return form;
@@ -48,7 +62,11 @@ Form* FormOf(HWND window) {
 bool IsFormDialogMessage(MSG& msg) {
   HWND root = GetAncestor(msg.hwnd, GA_ROOT);
   Form* form = root ? FormOf(root) : nullptr;
-  return form && form->DialogKeys && IsDialogMessageA(root, &msg);
+  if (!form || !form->DialogKeys || !IsDialogMessageA(root, &msg)) return false;
+  // The system's keyboard navigation sets the default look itself, and finds buttons inside a
+  // panel only on some systems; the form sets it again once that is done.
+  if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) PostMessageA(root, FollowFocusMessage(), 0, 0);
+  return true;
 }
 
 // Hands one message to dialog navigation or to its window: the one place where messages are
@@ -157,7 +175,6 @@ void Form::MakeWindow() {
 void Form::MakeControls() {
   for (Control* control : controls_)
     control->Make(control->parent_ ? control->parent_->window_ : window_, ControlFont(control->BoldFont));
-  if (DefaultButton) shownDefault_ = DefaultButton->window_;
 }
 
 HFONT Form::ControlFont(bool bold) {
@@ -213,24 +230,25 @@ bool Form::RouteCommand(WPARAM wParam, LPARAM lParam) {
   if (!control && id == IDOK) control = DefaultButton;
   if (!control && id == IDCANCEL) control = CancelButton;
   if (!control) return false;
-  if (DialogKeys && (code == BN_SETFOCUS || code == BN_KILLFOCUS) && control->window_) {
-    const LONG type = GetWindowLongA(control->window_, GWL_STYLE) & BS_TYPEMASK;
-    char kind[16] = "";
-    GetClassNameA(control->window_, kind, sizeof kind);
-    if (lstrcmpiA(kind, "Button") == 0 && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON))
-      ShowAsDefault(code == BN_SETFOCUS ? control->window_ : DefaultButton ? DefaultButton->window_ : nullptr);
-  }
+  if (DialogKeys && (code == BN_SETFOCUS || code == BN_KILLFOCUS) && IsPushButton(control->window_))
+    PostMessageA(window_, FollowFocusMessage(), 0, 0);  // a click moves the focus too
   control->Notify(code);
   return true;
 }
 
 // As in a dialog box, the push button with the focus is the one Enter presses and looks like it;
 // without one, the default button does.
-void Form::ShowAsDefault(HWND button) {
-  if (button == shownDefault_) return;
-  if (shownDefault_) SendMessageA(shownDefault_, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-  shownDefault_ = button;
-  if (button) SendMessageA(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+void Form::FollowFocus() {
+  HWND focus = GetFocus();
+  HWND button = focus && IsChild(window_, focus) && IsPushButton(focus) ? focus
+                : DefaultButton                                        ? DefaultButton->window_
+                                                                       : nullptr;
+  for (Control* control : controls_) {
+    if (!IsPushButton(control->window_)) continue;
+    const LONG type = control->window_ == button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if ((GetWindowLongA(control->window_, GWL_STYLE) & BS_TYPEMASK) != type)
+      SendMessageA(control->window_, BM_SETSTYLE, type, TRUE);
+  }
 }
 
 void Form::Show() {
@@ -325,6 +343,10 @@ void Form::FormPaint(HDC dc) {
 
 LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
+  if (message == FollowFocusMessage()) {
+    FollowFocus();
+    return 0;
+  }
   if (HandleMessage(message, wParam, lParam, result)) return result;
   switch (message) {
     case WM_CLOSE:
@@ -341,8 +363,9 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         if (HBRUSH brush = control->Colors(reinterpret_cast<HDC>(wParam)))
           return reinterpret_cast<LRESULT>(brush);
       break;
-    case DM_GETDEFID:
-      if (DialogKeys && shownDefault_) return MAKELRESULT(GetDlgCtrlID(shownDefault_), DC_HASDEFID);
+    case DM_GETDEFID:  // the lasting default; Enter on a focused push button presses that one
+      if (DialogKeys && DefaultButton && DefaultButton->window_)
+        return MAKELRESULT(GetDlgCtrlID(DefaultButton->window_), DC_HASDEFID);
       break;
     case WM_ACTIVATE:
       // Like a dialog box: the focus goes back to the control that had it, or to the first one.

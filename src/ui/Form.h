@@ -149,7 +149,7 @@ class Form {
   void MakeControls();
   Control* ControlOf(HWND window, int id) const;
   bool RouteCommand(WPARAM wParam, LPARAM lParam);
-  void ShowAsDefault(HWND button);
+  void FollowFocus();
 
   HWND window_ = nullptr;
   bool created_ = false;
@@ -157,7 +157,6 @@ class Form {
   int clientWidth_ = 0, clientHeight_ = 0;
   std::vector<Control*> controls_;
   HWND savedFocus_ = nullptr;      // the control that had the focus when the form was left
-  HWND shownDefault_ = nullptr;    // the push button that now looks like the default one
   GdiObject font_, boldFont_;
 };
 

@@ -119,9 +119,13 @@ read -r _ dx dy <<< "$(grep '^centre ' <<< "$form")"
 [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] || fail "$label: not centred ($dx $dy, doubled)"
 
 # Tab walks OK, Cancel, About, the check boxes, the lists, and back to OK; Shift+Tab goes back.
-for id in 2 102 103 104 105 106 1; do
+# A push button with the focus looks like the default one (Enter presses it); elsewhere OK does.
+for step in 2:2 102:102 103:1 104:1 105:1 106:1 1:1; do
   key Tab
-  has "the focus" "focus $id" "$(probe state)"
+  state=$(probe state)
+  has "the focus" "focus ${step%:*}" "$state"
+  has "the default button" "default ${step#*:}" "$state"
+  [ "$(grep -c '^default ' <<< "$state")" = 1 ] || fail "$label: more than one default button: $state"
 done
 key shift+Tab
 has "the focus" "focus 106" "$(probe state)"
