@@ -67,9 +67,9 @@ void GlobalVolumeSlide(XmSongState& song) {
 void PanningSlide(XmChannel& channel) {
   const std::uint8_t m = channel.PanSlideMemory;
   if (m >> 4)
-    channel.Panning = std::min(channel.Panning + (m >> 4), 255);
+    channel.Panning = std::min(XmWrapAdd(channel.Panning, m >> 4), 255);
   else
-    channel.Panning = std::max(channel.Panning - (m & 15), 0);
+    channel.Panning = std::max(XmWrapAdd(channel.Panning, -(m & 15)), 0);
   channel.Flags |= FlagPanning;
 }
 
@@ -197,21 +197,21 @@ void RowExtraFinePorta(XmEffectContext& row, std::uint8_t, std::uint8_t x, std::
   XmChannel& channel = row.channel;
   if (x == 1) {
     if (y) channel.XFinePortaUpMemory = y;
-    channel.Period -= channel.XFinePortaUpMemory;
+    channel.Period = XmWrapAdd(channel.Period, -channel.XFinePortaUpMemory);
   } else if (x == 2) {
     if (y) channel.XFinePortaDownMemory = y;
-    channel.Period += channel.XFinePortaDownMemory;
+    channel.Period = XmWrapAdd(channel.Period, channel.XFinePortaDownMemory);
   }
 }
 
 // E1y..EEy on tick 0.
 void RowFinePortaUp(XmEffectContext& row, std::uint8_t y) {
   if (y) row.channel.FinePortaUpMemory = y;
-  row.channel.Period -= 4 * row.channel.FinePortaUpMemory;
+  row.channel.Period = XmWrapAdd(row.channel.Period, -4 * row.channel.FinePortaUpMemory);
 }
 void RowFinePortaDown(XmEffectContext& row, std::uint8_t y) {
   if (y) row.channel.FinePortaDownMemory = y;
-  row.channel.Period += 4 * row.channel.FinePortaDownMemory;
+  row.channel.Period = XmWrapAdd(row.channel.Period, 4 * row.channel.FinePortaDownMemory);
 }
 void RowExtendedNothing(XmEffectContext&, std::uint8_t) {}
 void RowVibratoControl(XmEffectContext& row, std::uint8_t y) {
@@ -340,13 +340,13 @@ void TickArpeggio(TickContext& tick, std::uint8_t x, std::uint8_t y) {
 
 void TickPortaUp(TickContext& tick, std::uint8_t, std::uint8_t) {
   XmChannel& channel = tick.channel;
-  channel.Period -= 4 * channel.PortaMemory;
+  channel.Period = XmWrapAdd(channel.Period, -4 * channel.PortaMemory);
   if (channel.Period < 1) channel.Period = 1;
 }
 
 void TickPortaDown(TickContext& tick, std::uint8_t, std::uint8_t) {
   XmChannel& channel = tick.channel;
-  channel.Period += 4 * channel.PortaMemory;
+  channel.Period = XmWrapAdd(channel.Period, 4 * channel.PortaMemory);
   if (channel.Period < 1) channel.Period = 1;
 }
 
@@ -462,13 +462,13 @@ void XmRestartInstrument(XmChannel& channel, const XmSample& sample) {
 
 void XmStepTonePorta(XmChannel& channel) {
   const std::int32_t s = 4 * channel.PortaSpeed;
-  std::int32_t d = channel.Period - channel.PortaTarget;
+  std::int32_t d = XmWrapAdd(channel.Period, -std::int64_t(channel.PortaTarget));
   if (d > 0) {
-    d -= s;
-    channel.Period = d < 0 ? channel.PortaTarget : channel.PortaTarget + d;
+    d = XmWrapAdd(d, -s);
+    channel.Period = d < 0 ? channel.PortaTarget : XmWrapAdd(channel.PortaTarget, d);
   } else {
-    d += s;
-    channel.Period = d > 0 ? channel.PortaTarget : channel.PortaTarget + d;
+    d = XmWrapAdd(d, s);
+    channel.Period = d > 0 ? channel.PortaTarget : XmWrapAdd(channel.PortaTarget, d);
   }
 }
 
@@ -504,11 +504,11 @@ void XmVolumeColumnRow(XmPlayer& player, XmChannel& channel, std::uint8_t volume
       channel.Flags |= FlagPanning;
       break;
     case VolumeColumnPanningLeft:
-      channel.Panning -= x;
+      channel.Panning = XmWrapAdd(channel.Panning, -x);
       channel.Flags |= FlagPanning;
       break;
     case VolumeColumnPanningRight:
-      channel.Panning += x;
+      channel.Panning = XmWrapAdd(channel.Panning, x);
       channel.Flags |= FlagPanning;
       break;
     case VolumeColumnTonePorta:
@@ -537,11 +537,11 @@ void XmVolumeColumnTick(XmPlayer& player, XmChannel& channel, std::uint8_t volum
       XmStepVibrato(channel);
       break;
     case VolumeColumnPanningLeft:
-      channel.Panning -= x;
+      channel.Panning = XmWrapAdd(channel.Panning, -x);
       channel.Flags |= FlagPanning;
       break;
     case VolumeColumnPanningRight:
-      channel.Panning += x;
+      channel.Panning = XmWrapAdd(channel.Panning, x);
       channel.Flags |= FlagPanning;
       break;
     case VolumeColumnTonePorta:

@@ -50,16 +50,15 @@ void XmStepEnvelope(XmChannel& channel, const XmInstrument& instrument, XmEnvelo
   std::int32_t k = envelope.point;
   if (k < 0 || k >= envelope.count) {
     envelope.output = envelope.value >> 16;
-    envelope.tick += 1;
+    envelope.tick = XmWrapAdd(envelope.tick, 1);
     return;
   }
   // A point is reached once the tick is at or past its x, so a point whose x does not lie
   // beyond the previous one is taken at once instead of never.
   if (envelope.tick < envelope.points[k].X) {
-    envelope.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(envelope.value) +
-                                               static_cast<std::uint32_t>(envelope.delta));
+    envelope.value = XmWrapAdd(envelope.value, envelope.delta);
     envelope.output = envelope.value >> 16;
-    envelope.tick += 1;
+    envelope.tick = XmWrapAdd(envelope.tick, 1);
     return;
   }
   if ((envelope.type & 4) && k == envelope.loopEnd && envelope.loopStart < envelope.count) {
@@ -78,7 +77,7 @@ void XmStepEnvelope(XmChannel& channel, const XmInstrument& instrument, XmEnvelo
   envelope.value = Fixed(envelope.points[k - 1].Y);
   envelope.delta = Slope(envelope.points[k - 1], envelope.points[k]);
   envelope.output = envelope.value >> 16;
-  envelope.tick += 1;
+  envelope.tick = XmWrapAdd(envelope.tick, 1);
 }
 
 void XmStepEnvelopesAndFadeout(XmChannel& channel, const XmInstrument& instrument) {
@@ -106,9 +105,7 @@ void XmSetEnvelopePosition(XmChannel& channel, const XmInstrument& instrument, s
   channel.VolEnvDone = 0;
   channel.VolEnvTick = t;
   channel.VolEnvDelta = Slope(points[i], points[i + 1]);
-  channel.VolEnvValue = static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(Fixed(points[i].Y)) +
-      static_cast<std::uint32_t>(std::int64_t(t - points[i].X) * channel.VolEnvDelta));
+  channel.VolEnvValue = XmWrapAdd(Fixed(points[i].Y), std::int64_t(t - points[i].X) * channel.VolEnvDelta);
   channel.EnvVolume = channel.VolEnvValue >> 16;
   channel.VolEnvPoint = i + 1;
 }

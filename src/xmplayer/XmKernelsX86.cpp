@@ -36,12 +36,13 @@ XM_AVX2 std::uint64_t MixRunAvx2(const std::int16_t* data, std::uint64_t positio
                                      static_cast<long long>(position + 2 * s),
                                      static_cast<long long>(position + 3 * s));
     const __m256i advance = _mm256_set1_epi64x(static_cast<long long>(4 * s));
-    __m256i volL = _mm256_setr_epi64x(left, Wrap(left, leftDelta), Wrap(left, 2 * std::int64_t(leftDelta)),
-                                      Wrap(left, 3 * std::int64_t(leftDelta)));
-    __m256i volR = _mm256_setr_epi64x(right, Wrap(right, rightDelta), Wrap(right, 2 * std::int64_t(rightDelta)),
-                                      Wrap(right, 3 * std::int64_t(rightDelta)));
-    const __m256i stepL = _mm256_set1_epi32(Wrap(0, 4 * std::int64_t(leftDelta)));
-    const __m256i stepR = _mm256_set1_epi32(Wrap(0, 4 * std::int64_t(rightDelta)));
+    __m256i volL = _mm256_setr_epi64x(left, XmWrapAdd(left, leftDelta), XmWrapAdd(left, 2 * std::int64_t(leftDelta)),
+                                      XmWrapAdd(left, 3 * std::int64_t(leftDelta)));
+    __m256i volR = _mm256_setr_epi64x(right, XmWrapAdd(right, rightDelta),
+                                      XmWrapAdd(right, 2 * std::int64_t(rightDelta)),
+                                      XmWrapAdd(right, 3 * std::int64_t(rightDelta)));
+    const __m256i stepL = _mm256_set1_epi32(XmWrapAdd(0, 4 * std::int64_t(leftDelta)));
+    const __m256i stepR = _mm256_set1_epi32(XmWrapAdd(0, 4 * std::int64_t(rightDelta)));
     const __m256i oddWords = _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7);
     // Whole: the two sides' multipliers side by side in each 64-bit lane.
     const __m256i multipliers = _mm256_set1_epi64x(static_cast<long long>(
@@ -77,8 +78,8 @@ XM_AVX2 std::uint64_t MixRunAvx2(const std::int16_t* data, std::uint64_t positio
     const std::int32_t done = groups * 4;
     position += static_cast<std::uint64_t>(done) * s;
     if constexpr (Ramp) {
-      left = Wrap(left, std::int64_t(done) * leftDelta);
-      right = Wrap(right, std::int64_t(done) * rightDelta);
+      left = XmWrapAdd(left, std::int64_t(done) * leftDelta);
+      right = XmWrapAdd(right, std::int64_t(done) * rightDelta);
     }
     out += 2 * done;
     frames -= done;
@@ -159,8 +160,8 @@ XM_AVX512 std::uint64_t MixRunAvx512(const std::int16_t* data, std::uint64_t pos
     volR = _mm512_add_epi32(volR, _mm512_mullo_epi32(lane, _mm512_set1_epi32(rightDelta)));
   }
   const __m512i advance = _mm512_set1_epi64(static_cast<long long>(8 * s));
-  const __m512i stepL = _mm512_set1_epi32(Wrap(0, 8 * std::int64_t(leftDelta)));
-  const __m512i stepR = _mm512_set1_epi32(Wrap(0, 8 * std::int64_t(rightDelta)));
+  const __m512i stepL = _mm512_set1_epi32(XmWrapAdd(0, 8 * std::int64_t(leftDelta)));
+  const __m512i stepR = _mm512_set1_epi32(XmWrapAdd(0, 8 * std::int64_t(rightDelta)));
   std::uint64_t first = position;
   std::int32_t* o = out;
   const std::int32_t groups = frames >> 3;
@@ -175,8 +176,8 @@ XM_AVX512 std::uint64_t MixRunAvx512(const std::int16_t* data, std::uint64_t pos
   }
   if ((frames & 7) != 0) Group512<Backward, Ramp, V, Near>(data, first, s, pos, volL, volR, o, frames & 7);
   if constexpr (Ramp) {
-    left = Wrap(left, std::int64_t(frames) * leftDelta);
-    right = Wrap(right, std::int64_t(frames) * rightDelta);
+    left = XmWrapAdd(left, std::int64_t(frames) * leftDelta);
+    right = XmWrapAdd(right, std::int64_t(frames) * rightDelta);
   }
   return position + static_cast<std::uint64_t>(frames) * s;
 }

@@ -37,8 +37,8 @@ std::uint64_t MixRunScalar(const std::int16_t* data, std::uint64_t position, std
     Accumulate(out[2 * i], interpolated, l);
     Accumulate(out[2 * i + 1], interpolated, r);
     if constexpr (Ramp) {
-      l = Wrap(l, leftDelta);
-      r = Wrap(r, rightDelta);
+      l = XmWrapAdd(l, leftDelta);
+      r = XmWrapAdd(r, rightDelta);
     }
     if constexpr (Backward)
       position -= step;

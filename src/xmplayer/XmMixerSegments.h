@@ -18,11 +18,6 @@
 
 namespace XmMixerDetail {
 
-// Volumes move with 32-bit wrap-around, so that no ramp, however odd, is undefined.
-inline std::int32_t Wrap(std::int32_t value, std::int64_t add) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(add));
-}
-
 // The reference inner loop (XmMixer.cpp); the vector runs finish their last frames with it.
 template <bool Backward, bool Ramp>
 std::uint64_t MixRunScalar(const std::int16_t* data, std::uint64_t position, std::uint64_t step,

@@ -10,6 +10,13 @@ struct XmSample;
 
 constexpr int XmOutputRate = 48000;
 
+// The signed 32-bit fields wrap around as the machine's registers do: slides that never stop
+// take periods, pannings and volumes past the range. The sum's low 32 bits, read as signed;
+// in-range results are the plain ones.
+constexpr std::int32_t XmWrapAdd(std::int32_t value, std::int64_t add) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(add));
+}
+
 // One unpacked pattern cell: 5 bytes, no gaps.
 struct XmCell {
   std::uint8_t CellNote;        // 0 none, 1..96 notes, 97 and above key off

@@ -46,18 +46,19 @@ void XmVolumeStage(const XmPlayer& player, XmChannel& channel, XmVoice& voice) {
   if (!(channel.Flags & FlagVolume)) return;
   // Signed 32-bit arithmetic as documented; computed wide and wrapped so that odd envelope
   // values from a damaged module cannot overflow.
-  const std::int32_t a = static_cast<std::int32_t>(static_cast<std::uint32_t>(
-      (std::int64_t(channel.Volume) + channel.VolumeOffset) * channel.EnvVolume *
-      player.Song.GlobalVolume * 255));
+  const std::int32_t a = XmWrapAdd(0, (std::int64_t(channel.Volume) + channel.VolumeOffset) * channel.EnvVolume *
+                                          player.Song.GlobalVolume * 255);
   voice.FinalVolume = static_cast<std::int32_t>((std::int64_t(a) * channel.FadeoutVolume) >> 35);
   SetTargets(voice, voice.FinalPanning);
 }
 
 void XmPanningStage(const XmChannel& channel, XmVoice& voice) {
   if (!(channel.Flags & FlagPanning)) return;
-  const std::int32_t distance = channel.Panning >= 128 ? channel.Panning - 128 : 128 - channel.Panning;
-  const std::int32_t m = (128 - distance) >> 5;
-  std::int64_t e = channel.Panning + std::int64_t(channel.EnvPanning - 32) * m;
+  // 32-bit arithmetic that wraps around, for a panning that slides took past its range.
+  const std::int32_t offset = XmWrapAdd(channel.Panning, -128);
+  const std::int32_t distance = offset < 0 ? XmWrapAdd(0, -std::int64_t(offset)) : offset;
+  const std::int32_t m = XmWrapAdd(128, -std::int64_t(distance)) >> 5;
+  std::int32_t e = XmWrapAdd(channel.Panning, std::int64_t(XmWrapAdd(channel.EnvPanning, -32)) * m);
   if (e < 0) e = 0;
   if (e >= 255) {
     voice.FinalPanning = 255;
@@ -65,7 +66,7 @@ void XmPanningStage(const XmChannel& channel, XmVoice& voice) {
     voice.TargetLeft = 0;
     return;
   }
-  voice.FinalPanning = static_cast<std::int32_t>(e);
+  voice.FinalPanning = e;
   SetTargets(voice, voice.FinalPanning);
 }
 

@@ -1,6 +1,7 @@
 // Rows and effects, on modules made with the XM writer and stepped tick by tick.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -271,6 +272,59 @@ TEST(XmEffects, NoteDelayAndTempo) {
   speed.Load();
   speed.Ticks(1);
   EXPECT_EQ(speed.State().Tick, 0);
+}
+
+// Slides that never stop take periods and pannings past the signed 32-bit range; they wrap
+// around as 32-bit registers do, and only then do the bounds of the effect apply.
+TEST(XmEffects, SlidesWrapAroundAtTheLimits) {
+  constexpr std::int64_t Max = INT32_MAX, Min = INT32_MIN, Turn = std::int64_t(1) << 32;
+  struct Case {
+    const char* name;
+    std::vector<XmCell> rows;
+    int speed;
+    int ticksBefore;  // ticks run before the field is set near its limit
+    std::int32_t XmChannel::*field;
+    std::int64_t start;
+    std::int64_t expected;  // the field after one more tick
+    int finalPanning = -1;  // the voice's, when checked
+    bool envelope = false;
+  };
+  const Case cases[] = {
+      {"2FF past the top, then held at 1", {Note(C4, 1, 0, 2, 0xFF)}, 2, 1, &XmChannel::Period, Max - 100, 1},
+      {"1FF past the bottom", {Note(C4, 1, 0, 1, 0xFF)}, 2, 1, &XmChannel::Period, Min + 100, Min + 100 - 1020 + Turn},
+      {"E2F", {Note(C4), Effect(14, 0x2F)}, 1, 1, &XmChannel::Period, Max - 10, Max - 10 + 60 - Turn},
+      {"E1F", {Note(C4), Effect(14, 0x1F)}, 1, 1, &XmChannel::Period, Min + 10, Min + 10 - 60 + Turn},
+      {"X2F", {Note(C4), Effect(33, 0x2F)}, 1, 1, &XmChannel::Period, Max - 10, Max - 10 + 15 - Turn},
+      {"X1F", {Note(C4), Effect(33, 0x1F)}, 1, 1, &XmChannel::Period, Min + 10, Min + 10 - 15 + Turn},
+      // Period - target wraps to a positive distance, so the slide goes down by 4 x 0xFF.
+      {"3FF far below the target", {Note(C4), Note(E4, 1, 0, 3, 0xFF)}, 2, 3, &XmChannel::Period, Min + 5,
+       Min + 5 - 1020 + Turn},
+      // Past the top the panning is negative: the final panning is held at 0, and at 255 the
+      // other way.
+      {"volume column panning right", {Note(C4, 1, 0xEF)}, 2, 1, &XmChannel::Panning, Max - 5, Max - 5 + 15 - Turn,
+       0},
+      {"volume column panning left", {Note(C4, 1, 0xDF)}, 2, 1, &XmChannel::Panning, Min + 5, Min + 5 - 15 + Turn,
+       255},
+      {"PF0 past the top", {Note(C4, 1, 0, 25, 0xF0)}, 2, 1, &XmChannel::Panning, Max - 5, Max - 5 + 15 - Turn},
+      {"P0F past the bottom", {Note(C4, 1, 0, 25, 0x0F)}, 2, 1, &XmChannel::Panning, Min + 5, Min + 5 - 15 + Turn},
+      // An envelope past its points counts ticks for ever.
+      {"envelope tick count", {Note(C4)}, 2, 1, &XmChannel::VolEnvTick, Max, Min, -1, true},
+  };
+  for (const Case& c : cases) {
+    Song song(1, {c.rows}, c.speed);
+    if (c.envelope) {
+      XmWriterEnvelope& envelope = song.module.Instruments[0].VolumeEnvelope;
+      envelope.Points = {{0, 64}, {10, 32}};
+      envelope.Type = 1;
+    }
+    song.Load();
+    song.Ticks(c.ticksBefore);
+    song.Channel().*c.field = static_cast<std::int32_t>(c.start);
+    if (c.envelope) song.Channel().VolEnvPoint = 2;
+    song.Ticks(1);
+    EXPECT_EQ(song.Channel().*c.field, c.expected) << c.name;
+    if (c.finalPanning >= 0) EXPECT_EQ(song.Channel().Voice->FinalPanning, c.finalPanning) << c.name;
+  }
 }
 
 }  // namespace

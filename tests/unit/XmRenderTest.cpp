@@ -10,6 +10,7 @@
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmPlayer.h"
 #include "xmplayer/XmRender.h"
+#include "xmwriter/XmRunawayModule.h"
 #include "xmwriter/XmWriter.h"
 
 namespace {
@@ -170,6 +171,22 @@ TEST(XmRender, ASecondLoadStartsClean) {
     EXPECT_EQ(reused->Stats.StatsRing[i].RingLevels, fresh->Stats.StatsRing[i].RingLevels) << i;
     EXPECT_EQ(reused->Stats.StatsRing[i].RingPosition, fresh->Stats.StatsRing[i].RingPosition) << i;
   }
+}
+
+// Ticks of one frame and slides that never stop: a minute of rendering takes the period of
+// 2FF past the signed 32-bit range, which wraps around (the sanitizers report any overflow).
+TEST(XmRender, RunawaySlidesWrapAround) {
+  auto player = Load(XmWriteModule(XmRunawaySlidesModule()));
+  ASSERT_EQ(player->Song.SamplesPerTick, 1);
+  const XmChannel& porta = player->Channels()[0];
+  std::int32_t last = 0;
+  bool wrapped = false;  // only a wrap and the hold at 1 after it lower that period
+  for (int block = 0; block < 60 * 48000 / XmBlockFrames; ++block) {
+    ASSERT_TRUE(XmRenderBlock(*player));
+    wrapped = wrapped || porta.Period < last;
+    last = porta.Period;
+  }
+  EXPECT_TRUE(wrapped);
 }
 
 // Every shared module: rejected, or played for 30 s (or to its end) without a memory fault
