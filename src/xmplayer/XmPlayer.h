@@ -6,24 +6,30 @@
 #include "xmplayer/XmHeap.h"
 #include "xmplayer/XmKernels.h"
 #include "xmplayer/XmRecords.h"
+#include "xmplayer/XmSharedWord.h"
 #include "xmplayer/XmSource.h"
 
 constexpr int XmBlockFrames = 1024;        // one output block: 4096 bytes of 16-bit stereo
 constexpr int XmBlocks = 16;               // OutputBuffer holds 16 blocks, 65536 bytes
 
+// The statistics are written by the output thread and read by the host at any time.
 struct XmRingEntry {
-  std::uint32_t RingLevels;    // average |left| << 16 | average |right|
-  std::uint32_t RingPosition;  // Order << 16 | Row
+  XmSharedWord<std::uint32_t> RingLevels;    // average |left| << 16 | average |right|
+  XmSharedWord<std::uint32_t> RingPosition;  // Order << 16 | Row
 };
 
 struct XmStatistics {
-  std::uint8_t ReadIndex = 0;
-  std::uint32_t ElapsedMs = 0;
+  XmSharedWord<std::uint8_t> ReadIndex = 0;
+  XmSharedWord<std::uint32_t> ElapsedMs = 0;
   XmRingEntry StatsRing[XmBlocks] = {};
 };
 
-// Kept from song to song: MasterVolume, Kernel and the source's system. Everything else
-// belongs to one song and is made afresh by XmResetPlayer.
+class XmOutputDevice;
+class XmThreadSystem;
+
+// Kept from song to song: MasterVolume, Kernel, the source's system, and the device and thread
+// fields, which XmPlay and XmStop own. Everything else belongs to one song and is made afresh by
+// XmResetPlayer.
 struct XmPlayer {
   XmModule Module = {};
   XmSongState Song = {};
@@ -31,11 +37,11 @@ struct XmPlayer {
   XmHeap Heap;
   XmSource Source;
 
-  std::uint32_t StopRequest = 0;
+  XmSharedWord<std::uint32_t> StopRequest = 0;  // nonzero: the output thread ends
   std::uint32_t WriteIndex = 0;    // block of OutputBuffer the next XmRenderBlock fills
   std::uint8_t PlayOnce = 0;
-  std::uint8_t Paused = 0;
-  std::uint32_t MasterVolume = 0;  // 32768 = unity; 0 = never set
+  XmSharedWord<std::uint8_t> Paused = 0;
+  XmSharedWord<std::uint32_t> MasterVolume = 0;  // 32768 = unity; 0 = never set
   std::uint32_t MixPosition = 0;   // frame of MixBuffer the next mixer run starts at
   XmKernel Kernel = XmBestKernel();  // the mixer's and the conversion's; tests choose others
   bool SongEnded = false;          // a play-once song reached its end
@@ -44,6 +50,13 @@ struct XmPlayer {
   alignas(16) std::int32_t MixBuffer[XmBlockFrames * 2] = {};
   alignas(16) std::int16_t OutputBuffer[XmBlockFrames * 2 * XmBlocks] = {};
   XmStatistics Stats;
+
+  // The sound device and the output thread while a song plays (XmPlayback.h).
+  XmSharedWord<std::uintptr_t> DeviceHandle = 0;  // the open device, 0 when none
+  std::uintptr_t ThreadHandle = 0;  // the output thread, 0 when none; only the host's thread uses it
+  bool HeapCreated = false;         // a song's heap is held: released with the statistics and title
+  XmOutputDevice* Device = nullptr;
+  XmThreadSystem* Threads = nullptr;
 
   std::uint8_t* FileCache() { return reinterpret_cast<std::uint8_t*>(MixBuffer); }
   XmChannel* Channels() { return reinterpret_cast<XmChannel*>(Module.VoicesEnd); }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "xmplayer/XmSharedWord.h"
+
 struct XmVoice;
 struct XmSample;
 
@@ -114,8 +116,8 @@ struct XmSongState {
   std::int32_t Order;
   std::int32_t Row;
   std::int32_t PatternDelayTicks;
-  std::int32_t NextOrder;          // -1 = none
-  std::int32_t NextRow;            // -1 = none
+  XmSharedWord<std::int32_t> NextOrder;  // -1 = none; XmJumpToOrder writes it from any thread
+  XmSharedWord<std::int32_t> NextRow;    // -1 = none
   std::int32_t SamplesPerTick;     // XmSamplesPerTick of the tempo
   std::uint8_t GlobalVolSlideMemory;
 };

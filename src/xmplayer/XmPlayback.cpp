@@ -1,0 +1,121 @@
+#include "xmplayer/XmPlayback.h"
+
+#include <cstring>
+
+#include "xmplayer/XmLoader.h"
+#include "xmplayer/XmPlayer.h"
+#include "xmplayer/XmRender.h"
+
+// Who releases a song. Two threads may want to: the host in XmStop (also inside XmPlay), and
+// the output thread when a play-once song ends, possibly at the same moment. The rule that
+// makes this safe is that a song belongs to exactly one thread at a time, and ownership passes
+// only by the output thread's start and end:
+// - Before XmPlay starts the output thread, and on every failure path, the host's thread owns
+//   the song and releases it itself.
+// - While the output thread runs, it owns the device, the heap, the statistics and the title.
+//   At a play-once end it releases them (ReleaseSong) and returns at once, touching nothing
+//   of the player after that; it never ends early on its own otherwise.
+// - XmStop asks the thread to end and waits for its end (Join) before it looks at anything.
+//   The end of a thread happens before the return of the wait for it, so the host then sees
+//   whatever the thread released as released (handle 0, no heap) and releases only the rest.
+// The thread handle itself is only ever used by the host's thread: the output thread does not
+// close its own handle, so the wait never meets a closed handle, and the handle of a thread
+// that ended by itself is closed by the next XmStop. A new XmPlay therefore never starts while
+// an earlier output thread still runs, whichever side released the song.
+namespace {
+
+// Releases what the song holds: the device (reset, buffer unprepared, closed), the heap, the
+// statistics and the title. Each part only when it is there, so a second run does nothing.
+void ReleaseSong(XmPlayer& player) {
+  player.WriteIndex = 0;
+  const std::uintptr_t device = player.DeviceHandle;
+  if (device != 0) {
+    player.DeviceHandle = 0;
+    player.Device->Reset(device);
+    player.Device->Unprepare(device);
+    player.Device->Close(device);
+  }
+  if (player.HeapCreated) {
+    player.HeapCreated = false;
+    player.Heap.Release();
+    player.Stats = XmStatistics{};
+    std::memset(player.Title, 0, sizeof(player.Title));
+  }
+}
+
+}  // namespace
+
+void XmOutputThread(void* argument) {
+  XmPlayer& player = *static_cast<XmPlayer*>(argument);
+  XmOutputDevice& device = *player.Device;
+  XmThreadSystem& threads = *player.Threads;
+  const std::uintptr_t handle = player.DeviceHandle;
+  for (;;) {
+    // The device plays block playBlock; every block before it has been heard and is
+    // rendered anew. The position is asked again only once the renderer has caught up.
+    const std::uint32_t playBlock = (device.Position(handle) >> 12) % XmBlocks;
+    for (;;) {
+      threads.Sleep(5);
+      if (player.StopRequest != 0) return;
+      if (player.WriteIndex == playBlock) break;
+      if (!player.Paused) player.Stats.ReadIndex = static_cast<std::uint8_t>((player.Stats.ReadIndex + 1) % XmBlocks);
+      if (!XmRenderBlock(player)) {
+        ReleaseSong(player);
+        return;
+      }
+    }
+  }
+}
+
+void XmStop(XmPlayer& player) {
+  if (player.ThreadHandle != 0) {
+    player.StopRequest = 1;
+    player.Threads->Join(player.ThreadHandle);
+    player.ThreadHandle = 0;
+  }
+  ReleaseSong(player);
+}
+
+const XmSharedWord<std::uintptr_t>* XmPlay(XmPlayer& player, XmOutputDevice& device, XmThreadSystem& threads,
+                                           const void* source, std::uintptr_t param, std::uint32_t flags) {
+  // The first song is gone completely before anything of the second is read.
+  XmStop(player);
+  if (source == nullptr) return nullptr;
+  player.Device = &device;
+  player.Threads = &threads;
+  // A volume the host chose is kept from song to song.
+  if (player.MasterVolume == 0) player.MasterVolume = 32768;
+
+  // A device that did not open is noticed at the write, as a refused write.
+  player.DeviceHandle = device.Open();
+  player.HeapCreated = true;
+  if (!XmLoadModuleFromSource(player, XmSourceKindFromFlags(flags), source, param)) {
+    ReleaseSong(player);
+    return nullptr;
+  }
+  player.PlayOnce = (flags & XmPlayOnce) != 0 ? 1 : 0;
+  player.Paused = (flags & XmStartPaused) != 0 ? 1 : 0;
+
+  const std::uintptr_t handle = player.DeviceHandle;
+  if (handle != 0) device.Prepare(handle, player.OutputBuffer, sizeof(player.OutputBuffer));
+  // The whole buffer is rendered before the device starts; a play-once song that ends in it
+  // is released here and never played.
+  do {
+    if (!XmRenderBlock(player)) {
+      ReleaseSong(player);
+      return nullptr;
+    }
+  } while (player.WriteIndex != 0);
+
+  player.StopRequest = 0;
+  if (handle == 0 || !device.Write(handle)) {
+    ReleaseSong(player);
+    return nullptr;
+  }
+  player.ThreadHandle = threads.Start(&XmOutputThread, &player);
+  if (player.ThreadHandle == 0) {
+    ReleaseSong(player);
+    return nullptr;
+  }
+  return &player.DeviceHandle;
+}
