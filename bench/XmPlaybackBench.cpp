@@ -7,12 +7,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "XmCorpus.h"
 #include "XmFakeOutput.h"
 #include "xmplayer/XmPlayback.h"
 #include "xmplayer/XmPlayer.h"
@@ -21,9 +20,8 @@ namespace {
 
 constexpr int BlocksPerIteration = 47;
 
-void OutputThread(benchmark::State& state, const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+void OutputThread(benchmark::State& state, const std::filesystem::path& path) {
+  const std::vector<std::uint8_t> bytes = XmCorpusBytes(path);
   auto player = std::make_unique<XmPlayer>();
   FakeDevice device;
   device.period = std::chrono::microseconds(1000000 * 1024 / 48000);
@@ -50,11 +48,11 @@ void OutputThread(benchmark::State& state, const std::string& path) {
 
 const bool registered = [] {
   std::vector<std::filesystem::path> paths = {KESTRUNE_MUSIC};
-  const std::filesystem::path songs = std::filesystem::path(KESTRUNE_SHARED_DIR) / "xm" / "songs";
-  for (const char* name : {"slice_me_nice.xm", "zb-tnt.xm"}) paths.push_back(songs / name);
+  for (const auto& path : XmCorpusModules("songs"))
+    if (path.stem() == "slice_me_nice" || path.stem() == "zb-tnt") paths.push_back(path);
   for (const auto& path : paths) {
     if (!std::filesystem::exists(path)) continue;
-    benchmark::RegisterBenchmark(("OutputThread/" + path.stem().string()).c_str(), OutputThread, path.string())
+    benchmark::RegisterBenchmark(("OutputThread/" + path.stem().string()).c_str(), OutputThread, path)
         ->UseManualTime()
         ->Iterations(5)
         ->Unit(benchmark::kMillisecond);
