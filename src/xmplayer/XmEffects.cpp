@@ -217,10 +217,7 @@ void RowExtendedNothing(XmEffectContext&, std::uint8_t) {}
 void RowVibratoControl(XmEffectContext& row, std::uint8_t y) {
   row.channel.WaveControl = static_cast<std::uint8_t>((row.channel.WaveControl & 0xF0) | y);
 }
-void RowSetFinetune(XmEffectContext& row, std::uint8_t y) {
-  // The shared all-zero sample stays all zero.
-  if (&row.sample != &NullSample) row.sample.Finetune = static_cast<std::int8_t>(y);
-}
+void RowSetFinetune(XmEffectContext& row, std::uint8_t y) { row.sample.Finetune = static_cast<std::int8_t>(y); }
 void RowPatternLoop(XmEffectContext& row, std::uint8_t y) {
   XmChannel& channel = row.channel;
   XmSongState& song = row.player.Song;

@@ -61,7 +61,8 @@ void XmStepEnvelope(XmChannel& channel, const XmInstrument& instrument, XmEnvelo
     envelope.tick = XmWrapAdd(envelope.tick, 1);
     return;
   }
-  if ((envelope.type & 4) && k == envelope.loopEnd && envelope.loopStart < envelope.count) {
+  // The loop start may lie at or past the point count; only the 12 stored points bound it.
+  if ((envelope.type & 4) && k == envelope.loopEnd && envelope.loopStart < XmMaxEnvelopePoints) {
     k = envelope.loopStart;
     envelope.point = k;
     envelope.tick = envelope.points[k].X;
@@ -75,7 +76,9 @@ void XmStepEnvelope(XmChannel& channel, const XmInstrument& instrument, XmEnvelo
   k += 1;
   envelope.point = k;
   envelope.value = Fixed(envelope.points[k - 1].Y);
-  envelope.delta = Slope(envelope.points[k - 1], envelope.points[k]);
+  // From a loop start past the point count k is past the count too, where the envelope holds
+  // and no slope is used; past the last stored point there is none to take.
+  envelope.delta = k < XmMaxEnvelopePoints ? Slope(envelope.points[k - 1], envelope.points[k]) : 0;
   envelope.output = envelope.value >> 16;
   envelope.tick = XmWrapAdd(envelope.tick, 1);
 }

@@ -346,11 +346,21 @@ private:
   XM_INLINE void Turn() {
     const std::int64_t start = Whole(loopStart);
     const std::int64_t span = Whole(loopLength);
-    // The boundary counts as reached even when the shifted frame count stopped a hair short
-    // of it, so the turn always happens.
-    std::int64_t unfolded = backward ? start - position : position - start;
-    if (backward && unfolded < 0) unfolded = 0;
-    if (!backward && unfolded < span) unfolded = span;
+    const std::int64_t unfolded = backward ? start - position : position - start;
+    // The shifted frame count can end a segment up to 31 units short of the boundary. The turn
+    // mirrors the position about the boundary all the same, which leaves it as far outside the
+    // loop; only before a loop that starts at sample 0, where that would read before the
+    // sample, does the voice turn at the start itself.
+    if (backward && unfolded < 0) {
+      position = loopStart == 0 ? 0 : start + unfolded;
+      backward = 0;
+      return;
+    }
+    if (!backward && unfolded < span) {
+      position = start + 2 * span - unfolded;
+      backward = 1;
+      return;
+    }
     const std::int64_t phase = unfolded < 2 * span ? unfolded : unfolded % (2 * span);
     position = phase < span ? start + phase : start + 2 * span - phase;
     backward = phase < span ? 0 : 1;

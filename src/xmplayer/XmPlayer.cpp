@@ -3,7 +3,6 @@
 #include <cstring>
 
 XmPlayer Player;
-alignas(XmSample) unsigned char NullSampleStorage[XmSampleBytes(0)] = {};
 
 void XmResetPlayer(XmPlayer& player) {
   player.Heap.Release();
@@ -17,4 +16,5 @@ void XmResetPlayer(XmPlayer& player) {
   player.MixPosition = 0;
   player.SongEnded = false;
   player.Stats = XmStatistics{};
+  std::memset(player.NullSampleRecord, 0, sizeof(player.NullSampleRecord));
 }

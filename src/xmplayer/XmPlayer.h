@@ -2,6 +2,7 @@
 // The XM player's whole state in one struct. The program uses the one instance `Player`;
 // tests make their own.
 #include <cstdint>
+#include <new>
 
 #include "xmplayer/XmHeap.h"
 #include "xmplayer/XmKernels.h"
@@ -50,6 +51,10 @@ struct XmPlayer {
   alignas(16) std::int32_t MixBuffer[XmBlockFrames * 2] = {};
   alignas(16) std::int16_t OutputBuffer[XmBlockFrames * 2 * XmBlocks] = {};
   XmStatistics Stats;
+  // NullSample, what a note plays when the instrument gives none: a record of length 0 with
+  // three zero values. Its data stays silent, but E5x sets its finetune like any sample's, so
+  // it belongs to the song: a load clears it.
+  alignas(XmSample) unsigned char NullSampleRecord[XmSampleBytes(0)] = {};
 
   // The sound device and the output thread while a song plays (XmPlayback.h).
   XmSharedWord<std::uintptr_t> DeviceHandle = 0;  // the open device, 0 when none
@@ -59,6 +64,7 @@ struct XmPlayer {
   XmThreadSystem* Threads = nullptr;
 
   std::uint8_t* FileCache() { return reinterpret_cast<std::uint8_t*>(MixBuffer); }
+  XmSample& NullSample() { return *std::launder(reinterpret_cast<XmSample*>(NullSampleRecord)); }
   XmChannel* Channels() { return reinterpret_cast<XmChannel*>(Module.VoicesEnd); }
 };
 static_assert(sizeof(XmPlayer::MixBuffer) == XmFileCacheBytes);

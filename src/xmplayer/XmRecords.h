@@ -84,11 +84,6 @@ constexpr std::size_t XmSampleBytes(std::uint32_t length) {
   return sizeof(XmSample) + (static_cast<std::size_t>(length) + 3) * sizeof(std::int16_t);
 }
 
-// An all-zero sample with three zero data values: what a note plays when the instrument
-// gives no sample.
-alignas(XmSample) extern unsigned char NullSampleStorage[XmSampleBytes(0)];
-#define NullSample (*reinterpret_cast<XmSample*>(NullSampleStorage))
-
 struct XmModule {
   XmPattern* PatternTable;        // PatternCount entries
   XmInstrument* InstrumentTable;  // low byte of InstrumentCount entries

@@ -15,12 +15,12 @@ const XmPattern EmptyPattern = {64, 0, nullptr};
 
 }  // namespace
 
-XmSampleChoice XmChooseSample(const XmPlayer& player, const XmChannel& channel) {
+XmSampleChoice XmChooseSample(XmPlayer& player, const XmChannel& channel) {
   const XmModule& module = player.Module;
   const XmInstrument* instrument = &XmEmptyInstrument;
   if (module.InstrumentTable != nullptr && channel.Instrument < (module.InstrumentCount & 0xFF))
     instrument = &module.InstrumentTable[channel.Instrument];
-  XmSample* sample = &NullSample;
+  XmSample* sample = &player.NullSample();
   if (channel.Note < 96) {
     const std::uint8_t m = instrument->SampleMap[channel.Note];
     if (m < 16 && instrument->Samples[m] != nullptr) sample = instrument->Samples[m];

@@ -12,7 +12,7 @@ struct XmSampleChoice {
   XmSample* sample;                // NullSample when the instrument gives none
   const XmInstrument* instrument;  // XmEmptyInstrument when the number names no record
 };
-XmSampleChoice XmChooseSample(const XmPlayer& player, const XmChannel& channel);
+XmSampleChoice XmChooseSample(XmPlayer& player, const XmChannel& channel);
 
 // The pattern the current order names; a pattern of empty rows when it names none.
 const XmPattern& XmCurrentPattern(const XmPlayer& player);

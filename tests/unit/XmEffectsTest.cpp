@@ -92,7 +92,7 @@ TEST(XmRows, ModuleWithoutInstrumentsPlaysNothing) {
   bare.module.Instruments.clear();
   bare.Load();
   bare.Ticks(2);
-  EXPECT_EQ(bare.Channel().Voice->Sample, &NullSample);  // the mixer ends it at once
+  EXPECT_EQ(bare.Channel().Voice->Sample, &bare.player->NullSample());  // the mixer ends it at once
   EXPECT_EQ(bare.Channel().Voice->FinalVolume, 0);
 }
 
@@ -231,6 +231,24 @@ TEST(XmEffects, SampleRecordAndOffset) {
   EXPECT_EQ(finetune.Channel().Period, 4608);
   finetune.Ticks(1);
   EXPECT_EQ(finetune.Channel().Period, 4608 - 4);  // trunc(8 / 2)
+
+  // An instrument without samples plays NullSample, whose finetune E5y sets like any other's:
+  // the next note on it is 4608 - trunc(15 / 2), and E91 after an instrument with a sample
+  // restarts that sample at 8363 x 2^(7 / 768) = 8416 Hz.
+  Song silent(1, {{Note(C4, 2, 0, 14, 0x5F), Note(C4, 2), Note(0, 1, 0, 14, 0x91)}}, 2);
+  silent.module.Instruments[1].Samples.clear();
+  silent.Load();
+  silent.Ticks(4);
+  EXPECT_EQ(silent.Channel().Period, 4601);
+  silent.Ticks(2);
+  const XmVoice& retriggered = *silent.Channel().Voice;
+  EXPECT_EQ(retriggered.Sample, silent.player->Module.InstrumentTable[0].Samples[0]);
+  EXPECT_EQ(retriggered.StepInt, 0u);
+  EXPECT_EQ(retriggered.StepFrac, 753050932u);  // 8416 x 2^32 / 48000
+  // The next song starts with NullSample as it was.
+  const std::vector<std::uint8_t> again = XmWriteModule(silent.module);
+  ASSERT_TRUE(XmLoadModuleFromMemory(*silent.player, again.data(), static_cast<std::uint32_t>(again.size())));
+  EXPECT_EQ(silent.player->NullSample().Finetune, 0);
 
   // 9xx at or past the sample's end: no new start, the sounding sample restarts at 0.
   Song offset(1, {{Note(C4, 1), Note(C4, 1, 0, 9, 0x01), Note(C4, 1, 0, 9, 0x02)}}, 1);

@@ -53,6 +53,31 @@ TEST(XmEnvelope, LoopEndingAtLastPointNeverFinishes) {
             (std::vector<std::int32_t>{0, 16, 32, 48, 64, 56, 48, 40, 64, 56, 48, 40, 64, 56}));
 }
 
+// A loop start at or past the point count still loops: at the loop end the envelope takes the
+// stored point there and, being past the count, holds its value. Only a start past the 12
+// stored points is ignored.
+TEST(XmEnvelope, LoopStartPastThePointCount) {
+  // Four points falling 12 a tick to 16 at tick 4 (the loop end), a fifth stored at (20, 64).
+  XmInstrument stored = VolumeEnvelope({{0, 64}, {4, 16}, {8, 48}, {12, 32}, {0, 0}, {20, 64}}, 1 | 4, 0, 5, 1);
+  stored.VolumePoints = 4;
+  XmChannel channel{};
+  EXPECT_EQ(StepTicks(channel, stored, 12),
+            (std::vector<std::int32_t>{64, 52, 40, 28, 64, 64, 64, 64, 64, 64, 64, 64}));
+  EXPECT_EQ(channel.VolEnvDone, 0);
+
+  // The last stored point as the loop start: no point after it to slope to.
+  XmInstrument last = VolumeEnvelope({{0, 64}, {4, 16}}, 1 | 4, 0, 11, 1);
+  last.VolumeEnvelope[11] = {30, 20};
+  XmChannel atLast{};
+  EXPECT_EQ(StepTicks(atLast, last, 8), (std::vector<std::int32_t>{64, 52, 40, 28, 20, 20, 20, 20}));
+
+  // Past the stored points: no loop; the envelope ends at its last point.
+  XmInstrument beyond = VolumeEnvelope({{0, 64}, {4, 16}}, 1 | 4, 0, 12, 1);
+  XmChannel ended{};
+  EXPECT_EQ(StepTicks(ended, beyond, 6), (std::vector<std::int32_t>{64, 52, 40, 28, 16, 16}));
+  EXPECT_EQ(ended.VolEnvDone, 1);
+}
+
 TEST(XmEnvelope, SetPosition) {
   const XmInstrument instrument = VolumeEnvelope({{0, 64}, {10, 0}, {20, 40}}, 1);
   XmChannel channel{};

@@ -1,7 +1,10 @@
-// The mixer on hand-built voices and samples, against hand-worked positions and sums.
+// The mixer on hand-built voices and samples, against hand-worked positions and sums, with the
+// scalar reference and with every vector kernel this CPU runs: the vector kernels take their
+// own shortcuts for steady and silent voices.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "xmplayer/XmMixer.h"
@@ -47,13 +50,16 @@ XmVoice Steady(XmSample* sample, std::int32_t target, double position, double st
   return v;
 }
 
-std::vector<std::int32_t> Mix(XmVoice& v, int frames) {
-  std::vector<std::int32_t> out(2 * frames, 0);
-  XmMixVoice(v, out.data(), frames, XmBestKernel());
-  return out;
-}
+class XmMixer : public testing::TestWithParam<XmKernel> {
+protected:
+  std::vector<std::int32_t> Mix(XmVoice& v, int frames) {
+    std::vector<std::int32_t> out(2 * frames, 0);
+    XmMixVoice(v, out.data(), frames, GetParam());
+    return out;
+  }
+};
 
-TEST(XmMixer, OneShotEndsAfterItsLastFrame) {
+TEST_P(XmMixer, OneShotEndsAfterItsLastFrame) {
   TestSample s(Constant(40, 1000));
   XmVoice v = Steady(s.sample, 64, 0, 0.375);
   const std::vector<std::int32_t> out = Mix(v, 200);
@@ -68,7 +74,7 @@ TEST(XmMixer, OneShotEndsAfterItsLastFrame) {
   EXPECT_EQ(v.PositionFrac, 0u);
 }
 
-TEST(XmMixer, ForwardLoopFromPastItsEnd) {
+TEST_P(XmMixer, ForwardLoopFromPastItsEnd) {
   // Loop 10..30 of 40 samples; starting at 33 the voice plays to the sample end first.
   TestSample s(Ramp100(40), 1, 10, 20);
   XmVoice v = Steady(s.sample, 1, 33, 2.0625);  // volume 1 x 128: contribution = 64 x sample
@@ -82,7 +88,7 @@ TEST(XmMixer, ForwardLoopFromPastItsEnd) {
   EXPECT_NE(v.Sample, nullptr);
 }
 
-TEST(XmMixer, PingPongTurnsAtBothEnds) {
+TEST_P(XmMixer, PingPongTurnsAtBothEnds) {
   // Loop over the whole 8-sample sample, starting at sample 0.
   TestSample s(Ramp100(8), 2, 0, 8);
   XmVoice back = Steady(s.sample, 1, 1.0, 0.75);
@@ -110,7 +116,50 @@ TEST(XmMixer, PingPongTurnsAtBothEnds) {
   EXPECT_LE(fast.Position, 5u);
 }
 
-TEST(XmMixer, VolumeRamps) {
+// A segment can end a few units of 2^-32 short of a turn (the frame count is worked out on
+// positions and steps shifted right by 5 bits); the turn mirrors the position about the
+// boundary all the same.
+TEST_P(XmMixer, PingPongTurnShortOfTheBoundaryMirrors) {
+  constexpr std::uint32_t Units = 5;
+  TestSample s(Ramp100(20), 2, 5, 10);
+  // Backward from 6 + 5 units at 0.5 a frame: two frames end 5 units short of the loop start
+  // at 5, and the mirror goes on forward from 5 - 5 units.
+  XmVoice back = Steady(s.sample, 1, 6.0, 0.5);
+  back.PositionFrac = Units;
+  back.Backward = 1;
+  std::vector<std::int32_t> out = Mix(back, 3);
+  EXPECT_EQ(out[0], 38400);         // 64 x 600; the 5 units add less than 1
+  EXPECT_EQ(out[2], 35200);         // 64 x 550
+  EXPECT_EQ(out[4], 25600 + 6399);  // at 4 + (2^32 - 5) / 2^32: 64 x 400 + floor(100 x (2^31 - 3) / 2^25)
+  EXPECT_EQ(back.Position, 5u);
+  EXPECT_EQ(back.PositionFrac, 0x80000000u - Units);
+  EXPECT_EQ(back.Backward, 0);
+
+  // Forward from 14 - 5 units: 5 units short of the loop end at 15, mirrored to 15 + 5 units.
+  XmVoice ahead = Steady(s.sample, 1, 13.0, 0.5);
+  ahead.PositionFrac = 0u - Units;
+  out = Mix(ahead, 3);
+  EXPECT_EQ(out[0], 83200 + 6399);
+  EXPECT_EQ(out[2], 89600 + 3199);  // at 14 + (2^31 - 5) / 2^32
+  EXPECT_EQ(out[4], 96000);
+  EXPECT_EQ(ahead.Position, 14u);
+  EXPECT_EQ(ahead.PositionFrac, 0x80000000u + Units);
+  EXPECT_EQ(ahead.Backward, 1);
+
+  // A loop starting at sample 0: the mirror would read before the sample, so the voice turns
+  // at 0 itself.
+  TestSample zero(Ramp100(20), 2, 0, 10);
+  XmVoice atZero = Steady(zero.sample, 1, 1.0, 0.5);
+  atZero.PositionFrac = Units;
+  atZero.Backward = 1;
+  out = Mix(atZero, 3);
+  EXPECT_EQ(out[4], 0);
+  EXPECT_EQ(atZero.Position, 0u);
+  EXPECT_EQ(atZero.PositionFrac, 0x80000000u);
+  EXPECT_EQ(atZero.Backward, 0);
+}
+
+TEST_P(XmMixer, VolumeRamps) {
   TestSample s(Constant(4000, 1000), 1, 0, 4000);
   XmVoice v = Steady(s.sample, 0, 0, 1.0);
   v.TargetLeft = 100;  // right stays 0
@@ -145,7 +194,7 @@ TEST(XmMixer, VolumeRamps) {
   EXPECT_EQ(d.RampCount, 0);
 }
 
-TEST(XmMixer, RampEndSplitsTheRun) {
+TEST_P(XmMixer, RampEndSplitsTheRun) {
   TestSample s(Constant(4000, 1000), 1, 0, 4000);
   XmVoice v = Steady(s.sample, 10, 0, 1.0);
   v.CurrentLeft = v.CurrentRight = 1000;
@@ -161,8 +210,9 @@ TEST(XmMixer, RampEndSplitsTheRun) {
   EXPECT_EQ(v.Position, 50u);
 }
 
-TEST(XmMixer, VoicesSumWithWrapAround) {
+TEST_P(XmMixer, VoicesSumWithWrapAround) {
   auto player = std::make_unique<XmPlayer>();
+  player->Kernel = GetParam();
   TestSample s(Constant(100, 32767), 1, 0, 100);
   XmVoice voices[10];
   for (XmVoice& v : voices) v = Steady(s.sample, 127, 0, 1.0);
@@ -180,8 +230,9 @@ TEST(XmMixer, VoicesSumWithWrapAround) {
   EXPECT_EQ(voices[9].Position, 77u);
 }
 
-TEST(XmMixer, EmptyAndSlowVoices) {
-  XmVoice null = Steady(&NullSample, 64, 0, 1.0);
+TEST_P(XmMixer, EmptyAndSlowVoices) {
+  TestSample empty({});  // what a note plays when the instrument gives no sample
+  XmVoice null = Steady(empty.sample, 64, 0, 1.0);
   std::vector<std::int32_t> out = Mix(null, 10);
   for (std::int32_t x : out) EXPECT_EQ(x, 0);
   EXPECT_EQ(null.Sample, nullptr);
@@ -193,5 +244,18 @@ TEST(XmMixer, EmptyAndSlowVoices) {
   EXPECT_EQ(still.StepFrac, XmMinimumStepFrac);
   EXPECT_EQ(still.PositionFrac, 10 * XmMinimumStepFrac);
 }
+
+std::vector<XmKernel> KernelsOfThisCpu() {
+  std::vector<XmKernel> kernels;
+  for (XmKernel k : {XmKernel::Scalar, XmKernel::Avx2, XmKernel::Avx512})
+    if (k <= XmBestKernel()) kernels.push_back(k);
+  return kernels;
+}
+
+std::string KernelName(const testing::TestParamInfo<XmKernel>& info) {
+  return info.param == XmKernel::Scalar ? "Scalar" : info.param == XmKernel::Avx2 ? "Avx2" : "Avx512";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, XmMixer, testing::ValuesIn(KernelsOfThisCpu()), KernelName);
 
 }  // namespace
