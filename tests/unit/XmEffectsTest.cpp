@@ -1,8 +1,12 @@
 // Rows and effects, on modules made with the XM writer and stepped tick by tick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "xmplayer/XmLoader.h"
@@ -12,7 +16,7 @@
 
 namespace {
 
-constexpr std::uint8_t C4 = 49, E4 = 53, KeyOffNote = 97;
+constexpr std::uint8_t C4 = 49, D4 = 51, E4 = 53, B7 = 96, KeyOffNote = 97;
 
 struct Song {
   XmWriterModule module;
@@ -131,6 +135,171 @@ TEST(XmRows, NoteAndInstrumentRules) {
     k.Load();
     k.Ticks(1);
     EXPECT_EQ(k.Channel().KeyOff, 1) << int(param);
+  }
+}
+
+// One channel after a tick, as the letters of `fields` ask: r song position (order.row),
+// p Period, o PeriodOffset, v Volume, q VolumeOffset, n Panning, e EnvVolume, a FadeoutVolume,
+// k 1 when the tick started the sample; f FinalVolume and t targets (left/right) of its voice.
+std::string Observe(XmPlayer& player, int c, const std::string& fields) {
+  const XmChannel& channel = player.Channels()[c];
+  const XmVoice& voice = *channel.Voice;
+  std::ostringstream text;
+  for (char field : fields) {
+    if (field != fields.front()) text << ' ';
+    if (field != 'r') text << field;
+    switch (field) {
+      case 'r': text << player.Song.Order << '.' << player.Song.Row; break;
+      case 'p': text << channel.Period; break;
+      case 'o': text << channel.PeriodOffset; break;
+      case 'v': text << channel.Volume; break;
+      case 'q': text << channel.VolumeOffset; break;
+      case 'n': text << channel.Panning; break;
+      case 'e': text << channel.EnvVolume; break;
+      case 'a': text << channel.FadeoutVolume; break;
+      case 'k': text << ((channel.Flags & FlagTrigger) ? 1 : 0); break;
+      case 'f': text << voice.FinalVolume; break;
+      case 't': text << voice.TargetLeft << '/' << voice.TargetRight; break;
+    }
+  }
+  return text.str();
+}
+
+void VolumeEnvelopeAt(XmWriterModule& module, std::uint16_t level) {
+  XmWriterEnvelope& envelope = module.Instruments[0].VolumeEnvelope;
+  envelope.Points = {{0, level}, {100, level}};
+  envelope.Type = 1;
+}
+
+// Tick by tick, with values worked by hand from the effects' arithmetic. The patterns are
+// played in order, each `channels` wide; instrument 1 plays a 256-sample sample at volume 64,
+// panning 128, linear frequencies unless the case says otherwise.
+TEST(XmEffects, TickByTick) {
+  struct Case {
+    const char* name;
+    int channels;
+    std::vector<std::vector<XmCell>> patterns;
+    int speed;
+    const char* fields;
+    const char* expected;  // the traced channel's fields after each tick, ", " between ticks
+    int traced = 0;
+    std::function<void(XmWriterModule&)> setup = nullptr;
+  };
+  const XmCell loopStart = Effect(14, 0x60);
+  const Case cases[] = {
+      // Pattern loop and delay.
+      {"E60 and E62 play the rows between three times", 1,
+       {{Empty, loopStart, Empty, Effect(14, 0x62), Empty}}, 1, "r",
+       "0.0, 0.1, 0.2, 0.3, 0.1, 0.2, 0.3, 0.1, 0.2, 0.3, 0.4, 0.0"},
+      // D in a later channel wins the row; the count (2) and the loop row stay for E61 in the
+      // next pattern, which loops once more to row 1.
+      {"a break leaves the loop count and row to the next pattern", 2,
+       {{Empty, Empty, loopStart, Empty, Effect(14, 0x62), Effect(13, 0x00)},
+        {Empty, Empty, Empty, Empty, Effect(14, 0x61), Empty, Empty, Empty}},
+       1, "r", "0.0, 0.1, 0.2, 1.0, 1.1, 1.2, 1.1, 1.2, 1.3, 0.0"},
+      // B in a later channel takes the song on; the count left at 1 ends the loop next time.
+      {"B after E6y", 2,
+       {{Empty, Empty, loopStart, Empty, Effect(14, 0x61), Effect(11, 0x01)}, {Empty, Empty, Empty, Empty, Empty, Empty}},
+       1, "r", "0.0, 0.1, 0.2, 1.0, 1.1, 1.2, 0.0, 0.1, 0.2, 1.0"},
+      // EE1 at speed 3 adds three ticks; Tick counts on, so the arpeggio (64 per semitone)
+      // continues its cycle through them.
+      {"EE1 with arpeggio 037", 2, {{Note(C4, 1, 0, 0, 0x37), Effect(14, 0xE1), Empty, Empty}}, 3, "ro",
+       "0.0 o0, 0.0 o192, 0.0 o448, 0.0 o0, 0.0 o192, 0.0 o448, 0.1 o0"},
+      {"EC4 at speed 3 cuts in the delay's ticks", 2, {{Note(C4, 1, 0, 14, 0xC4), Effect(14, 0xE1), Empty, Empty}}, 3,
+       "v", "v64, v64, v64, v64, v0, v0, v0"},
+      // The row's Period and Volume are put back (a fresh channel's 0) and nothing reaches the
+      // voice until tick 4 starts the note.
+      {"ED4 at speed 3 starts in the delay's ticks", 2, {{Note(C4, 1, 0, 14, 0xD4), Effect(14, 0xE1), Empty, Empty}},
+       3, "pvk",
+       "p0 v0 k0, p0 v0 k0, p0 v0 k0, p0 v0 k0, p4608 v64 k1, p4608 v64 k0, p4608 v64 k0"},
+
+      // The portamento family. B-7 is period 1600; 1FF takes 1020 a tick.
+      {"1xx stops at period 1, 2xx shares its memory", 1, {{Note(B7, 1, 0, 1, 0xFF), Effect(2, 0)}}, 3, "p",
+       "p1600, p580, p1, p1, p1021, p2041"},
+      // D-4 is 4480, 128 below C-4; speed 0x0C moves 48 a tick, the third step would pass the
+      // target. 5xy slides on at the same speed and takes the volume down 2 a tick; back up to
+      // C-4 it stops there too.
+      {"3xx and 5xy reach the target and stay", 1,
+       {{Note(C4), Note(D4, 0, 0, 3, 0x0C), Effect(5, 0x02), Note(C4, 0, 0, 5, 0), Effect(5, 0)}}, 3, "pv",
+       "p4608 v64, p4608 v64, p4608 v64, p4608 v64, p4560 v64, p4512 v64, p4512 v64, p4480 v62, p4480 v60, "
+       "p4480 v60, p4528 v58, p4576 v56, p4576 v56, p4608 v54, p4608 v52"},
+      // With a note, the volume column's F1 takes its period at once without a start; F0 then
+      // slides back to it at the speed F1 left (16 x 4 a tick) after 2xx moved away.
+      {"volume column Fx", 1, {{Note(C4), Note(D4, 0, 0xF1), Effect(2, 0x08), Effect(0, 0, 0xF0)}}, 3, "pk",
+       "p4608 k1, p4608 k0, p4608 k0, p4480 k0, p4480 k0, p4480 k0, p4480 k0, p4512 k0, p4544 k0, p4544 k0, "
+       "p4480 k0, p4480 k0"},
+      {"E1y, E2y, X1y and X2y keep four memories", 1,
+       {{Note(C4), Effect(14, 0x12), Effect(14, 0x10), Effect(14, 0x23), Effect(14, 0x20), Effect(33, 0x13),
+         Effect(33, 0x10), Effect(33, 0x25), Effect(33, 0x20), Effect(14, 0x10)}},
+       1, "p", "p4608, p4600, p4592, p4604, p4616, p4613, p4610, p4615, p4620, p4612"},
+
+      // Vibrato: floor(HalfSine[position] x depth / 32) / 2, the position moving by the speed.
+      {"4xy moves on tick 0 and keeps its position across rows", 1, {{Note(C4, 1, 0, 4, 0x48), Effect(4, 0)}}, 3,
+       "o", "o0, o6, o11, o14, o15, o14"},
+      // Ax sets the speed, Bx the depth on tick 0 and steps on later ticks only.
+      {"volume column vibrato", 1,
+       {{Note(C4, 1, 0xA8), Effect(0, 0, 0xB4), Effect(0, 0, 0xB4), Effect(0, 0, 0xB4)}}, 3, "o",
+       "o0, o0, o0, o0, o0, o5, o0, o7, o5, o0, o0, o-6"},
+      {"an instrument resets the vibrato unless E4y keeps it", 1,
+       {{Note(C4, 1, 0, 4, 0x48), Note(C4, 1, 0, 4, 0), Effect(14, 0x44), Note(C4, 1, 0, 4, 0)}}, 3, "o",
+       "o0, o6, o11, o0, o6, o11, o0, o0, o0, o14, o15, o14"},
+      // The last tick's tremolo offset stays in the volume after a row without 7xy. An
+      // instrument keeps the tremolo position only while WaveControl, signed, is 0x4F or more.
+      {"tremolo offset and position", 1,
+       {{Note(C4, 1, 0x30, 7, 0x48), Effect(7, 0), Effect(14, 0x74), Effect(14, 0x4F), Note(C4, 1, 0x30, 7, 0),
+         Effect(14, 0x40), Note(C4, 1, 0x30, 7, 0), Effect(14, 0x78), Note(C4, 1, 0x30, 7, 0)}},
+       2, "vq",
+       "v32 q0, v32 q0, v32 q0, v32 q12, v44 q0, v44 q0, v44 q0, v44 q0, v32 q0, v32 q22, v54 q0, v54 q0, v32 q0, "
+       "v32 q0, v32 q0, v32 q0, v32 q0, v32 q0"},
+      // Amiga periods of C-4, D#4 and G-4: 1712, 1440 and 1143.
+      {"arpeggio with Amiga frequencies", 1, {{Note(C4, 1, 0, 0, 0x37)}}, 4, "po",
+       "p1712 o0, p1712 o-272, p1712 o-569, p1712 o0", 0, [](XmWriterModule& m) { m.Flags = 0; }},
+
+      // The voice's stages. Full volume is 127, at the centre 63 a side. A panning-only tick
+      // targets with the final volume it has; G20 in a later channel reaches channel 0 at its
+      // next volume: 64 x 64 x 32 x 255 x 65536 / 2^35 = 63.
+      {"a panning-only tick uses the previous final volume", 2,
+       {{Note(C4), Empty, Effect(0, 0, 0xE4), Effect(16, 0x20), Empty, Empty}}, 2, "fnt",
+       "f127 n128 t63/63, f127 n128 t63/63, f127 n132 t61/65, f127 n136 t59/67, f63 n136 t29/33"},
+
+      // Key-off and fadeout: 0x800 in the file, 4096 a tick from 65536, through a note without
+      // instrument; the instrument ends it.
+      {"key-off with a volume envelope fades over rows", 1,
+       {{Note(C4), Note(KeyOffNote, 0), Empty, Note(C4, 0), Note(C4)}}, 3, "af",
+       "a65536 f127, a65536 f127, a65536 f127, a61440 f119, a57344 f111, a53248 f103, a49152 f95, a45056 f87, "
+       "a40960 f79, a36864 f71, a32768 f63, a28672 f55, a65536 f127",
+       0,
+       [](XmWriterModule& m) {
+         VolumeEnvelopeAt(m, 64);
+         m.Instruments[0].Fadeout = 0x800;
+       }},
+      {"key-off without a volume envelope silences the next notes", 1,
+       {{Note(C4), Note(KeyOffNote, 0), Note(C4, 0)}}, 2, "ef", "e64 f127, e64 f127, e0 f0, e0 f0, e0 f0, e0 f0"},
+      // The delayed start sets EnvVolume 64 only from a value above 9, and clears KeyOff.
+      {"a delayed start after a key-off stays silent", 1,
+       {{Note(C4), Note(KeyOffNote, 0), Note(C4, 0, 0, 14, 0xD1), Empty}}, 2, "efk",
+       "e64 f127 k1, e64 f127 k0, e0 f0 k0, e0 f0 k0, e0 f0 k0, e0 f0 k1, e0 f0 k0"},
+      {"a delayed start over an envelope at 20", 1, {{Note(C4), Note(C4, 1, 0, 14, 0xD1), Empty}}, 2, "ef",
+       "e20 f39, e20 f39, e20 f39, e64 f127, e20 f39", 0, [](XmWriterModule& m) { VolumeEnvelopeAt(m, 20); }},
+      {"a delayed start over an envelope at 5", 1, {{Note(C4), Note(C4, 1, 0, 14, 0xD1), Empty}}, 2, "ef",
+       "e5 f9, e5 f9, e5 f9, e0 f0, e5 f9", 0, [](XmWriterModule& m) { VolumeEnvelopeAt(m, 5); }},
+
+      // R0y after R53: every third tick a new start, and R0y no longer changes the volume.
+      {"R0y after Rxy", 1, {{Note(C4, 1, 0x30, 27, 0x53), Effect(27, 0x03)}}, 6, "vk",
+       "v32 k1, v32 k0, v32 k0, v16 k1, v16 k0, v16 k0, v16 k0, v16 k0, v16 k0, v16 k1, v16 k0, v16 k0"},
+  };
+  for (const Case& c : cases) {
+    Song song(c.channels, c.patterns, c.speed);
+    if (c.setup) c.setup(song.module);
+    song.Load();
+    std::string trace;
+    const std::string expected = c.expected;
+    const auto ticks = std::count(expected.begin(), expected.end(), ',') + 1;
+    for (int t = 0; t < ticks; ++t) {
+      ASSERT_TRUE(song.Tick()) << c.name;
+      trace += (t ? ", " : "") + Observe(*song.player, c.traced, c.fields);
+    }
+    EXPECT_EQ(trace, expected) << c.name;
   }
 }
 
@@ -260,6 +429,24 @@ TEST(XmEffects, SampleRecordAndOffset) {
   EXPECT_EQ(offset.Channel().Voice, first);
   EXPECT_EQ(first->Position, 0u);
   EXPECT_EQ(offset.Channel().SampleOffsetMemory, 256);
+
+  // In range: the offset goes on the channel's sounding voice, and the hand-over copies it to
+  // the other voice, which starts the note there.
+  Song inRange(1, {{Note(C4), Note(C4, 1, 0, 9, 0x02)}}, 1);
+  inRange.module.Instruments[0].Samples[0] = XmWriterSample8(std::vector<std::int8_t>(1024, 10));
+  inRange.Load();
+  inRange.Ticks(1);
+  XmVoice* sounding = inRange.Channel().Voice;
+  sounding->Position = 77;
+  inRange.Ticks(1);
+  XmVoice* started = inRange.Channel().Voice;
+  ASSERT_NE(started, sounding);
+  EXPECT_EQ(started->Position, 512u);
+  EXPECT_EQ(started->StartOffset, 0u);
+  EXPECT_EQ(started->TargetLeft, 63);
+  EXPECT_EQ(sounding->Position, 77u);  // released: it plays on where it was, fading out
+  EXPECT_EQ(sounding->TargetLeft, 0);
+  EXPECT_EQ(sounding->TargetRight, 0);
 }
 
 TEST(XmEffects, NoteDelayAndTempo) {

@@ -3,6 +3,7 @@
 // own shortcuts for steady and silent voices.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,12 +109,23 @@ TEST_P(XmMixer, PingPongTurnsAtBothEnds) {
   EXPECT_EQ(out[4], 64 * 350);  // 8.5 mirrored about 8: back at 7.5
   EXPECT_EQ(forward.Backward, 1);
 
-  // A step several loops long folds back inside the loop.
+  // A step several loops long: the turns mirror the position about the loop's ends however
+  // often one step crosses them, so frame k plays at 2 + u or 2 + 6 - u (backward) for
+  // u = 7.25 k modulo 6, the unfolded distance travelled in the 3-sample loop.
   TestSample tiny(Ramp100(8), 2, 2, 3);
   XmVoice fast = Steady(tiny.sample, 1, 2.0, 7.25);
-  Mix(fast, 50);
-  EXPECT_GE(fast.Position, 2u);
-  EXPECT_LE(fast.Position, 5u);
+  out = Mix(fast, 50);
+  for (int k = 0; k < 50; ++k) {
+    const double u = std::fmod(7.25 * k, 6.0);
+    const double at = u < 3 ? 2 + u : 8 - u;
+    ASSERT_EQ(out[2 * k], static_cast<std::int32_t>(6400 * at)) << "frame " << k;
+  }
+  EXPECT_EQ(out[2 * 1], 64 * 325);  // 9.25 mirrored at 5, then at 2: 3.25
+  EXPECT_EQ(out[2 * 3], 64 * 425);  // 11.75, mirrored three times: 4.25, backward
+  // After 50 steps u = 362.5 modulo 6 = 2.5: at 4.5, forward.
+  EXPECT_EQ(fast.Position, 4u);
+  EXPECT_EQ(fast.PositionFrac, 0x80000000u);
+  EXPECT_EQ(fast.Backward, 0);
 }
 
 // A segment can end a few units of 2^-32 short of a turn (the frame count is worked out on
