@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "xmrender: cannot write %s\n", paths[1]);
     return 1;
   }
+  // One write per 4 KB block made the system calls a third of a small song's render time.
+  static char buffer[1 << 20];
+  std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
   std::vector<std::uint8_t> header = WavHeader(0);
   std::fwrite(header.data(), 1, header.size(), out);
 
