@@ -20,3 +20,5 @@ void XmMixSegmentsAvx512(XmVoice& voice, std::int32_t* out, std::int32_t frames)
 // `volume` at most 65536.
 void XmConvertBlockAvx2(const std::int32_t* mix, std::int16_t* out, std::int32_t count, std::uint32_t volume,
                         std::uint32_t& leftSum, std::uint32_t& rightSum);
+void XmConvertBlockAvx512(const std::int32_t* mix, std::int16_t* out, std::int32_t count, std::uint32_t volume,
+                          std::uint32_t& leftSum, std::uint32_t& rightSum);

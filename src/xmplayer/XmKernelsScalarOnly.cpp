@@ -12,3 +12,7 @@ void XmConvertBlockAvx2(const std::int32_t*, std::int16_t*, std::int32_t, std::u
                         std::uint32_t&) {
   std::abort();
 }
+void XmConvertBlockAvx512(const std::int32_t*, std::int16_t*, std::int32_t, std::uint32_t, std::uint32_t&,
+                          std::uint32_t&) {
+  std::abort();
+}

@@ -224,16 +224,57 @@ struct VectorRuns {
   }
 };
 
-// Sixteen values per iteration. floor((a + 8160) / 16320) is floor(floor((a + 8160) / 64) / 255);
-// with the clamp applied to that quotient's dividend first (255 x 32767), the dividend is
-// below 2^23, exact as a float, and the correctly rounded float quotient never crosses an
-// integer (a fraction of at least 1/255 against a spacing of at most 2^-9 below 32768), so
-// truncating it gives the floor. Volumes up to 65536 keep q x volume below 2^31.
+// Sixteen values per iteration. floor((a + 8160) / 16320) is floor(floor((a + 8160) / 64) / 255),
+// with the clamp applied to that quotient's dividend first (255 x 32767). floor(x / 255) is
+// (x x 0x80808081) >> 39 for every 32-bit x, by 64-bit products of the even and odd lanes.
+// Volumes up to 65536 keep q x volume below 2^31.
+XM_AVX2 inline __m256i DivideBy255(__m256i x) {
+  const __m256i magic = _mm256_set1_epi32(static_cast<int>(0x80808081u));
+  const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, magic), 39);
+  const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), magic), 39);
+  return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+}
+
+// The same on sixteen values; the results lie within 16 bits, so a saturating narrowing
+// keeps them as they are and in order. Unity volume (32768) leaves q as it is.
+template <bool Unity>
+XM_AVX512 inline __m256i ConvertSixteen(__m512i m, std::uint32_t volume, __m512i& sums) {
+  const __m512i dividend = _mm512_min_epu32(
+      _mm512_srli_epi32(_mm512_add_epi32(_mm512_abs_epi32(m), _mm512_set1_epi32(8160)), 6),
+      _mm512_set1_epi32(255 * 32767));
+  const __m512i magic = _mm512_set1_epi32(static_cast<int>(0x80808081u));
+  const __m512i even = _mm512_srli_epi64(_mm512_mul_epu32(dividend, magic), 39);
+  const __m512i odd = _mm512_srli_epi64(_mm512_mul_epu32(_mm512_srli_epi64(dividend, 32), magic), 7);
+  __m512i q = _mm512_mask_blend_epi32(0xAAAA, even, odd);
+  if constexpr (!Unity)
+    q = _mm512_min_epu32(_mm512_srli_epi32(_mm512_mullo_epi32(q, _mm512_set1_epi32(static_cast<int>(volume))), 15),
+                         _mm512_set1_epi32(32767));
+  sums = _mm512_add_epi32(sums, q);
+  q = _mm512_mask_sub_epi32(q, _mm512_movepi32_mask(m), _mm512_setzero_si512(), q);
+  return _mm512_cvtsepi32_epi16(q);
+}
+
+template <bool Unity>
+XM_AVX512 void ConvertAvx512(const std::int32_t* mix, std::int16_t* out, std::int32_t count, std::uint32_t volume,
+                             std::uint32_t& leftSum, std::uint32_t& rightSum) {
+  __m512i sums = _mm512_setzero_si512();
+  for (std::int32_t i = 0; i < count; i += 16)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        ConvertSixteen<Unity>(_mm512_loadu_si512(mix + i), volume, sums));
+  // Even lanes are left, odd lanes right.
+  const __m256i eight = _mm256_add_epi32(_mm512_castsi512_si256(sums), _mm512_extracti64x4_epi64(sums, 1));
+  const __m128i pairs = _mm_add_epi32(_mm256_castsi256_si128(eight), _mm256_extracti128_si256(eight, 1));
+  leftSum += static_cast<std::uint32_t>(_mm_cvtsi128_si32(pairs)) +
+             static_cast<std::uint32_t>(_mm_extract_epi32(pairs, 2));
+  rightSum += static_cast<std::uint32_t>(_mm_extract_epi32(pairs, 1)) +
+              static_cast<std::uint32_t>(_mm_extract_epi32(pairs, 3));
+}
+
 XM_AVX2 inline __m256i ConvertEight(__m256i m, std::uint32_t volume, __m256i& sums) {
   const __m256i dividend = _mm256_min_epu32(
       _mm256_srli_epi32(_mm256_add_epi32(_mm256_abs_epi32(m), _mm256_set1_epi32(8160)), 6),
       _mm256_set1_epi32(255 * 32767));
-  __m256i q = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(dividend), _mm256_set1_ps(255.0f)));
+  __m256i q = DivideBy255(dividend);
   q = _mm256_min_epu32(_mm256_srli_epi32(_mm256_mullo_epi32(q, _mm256_set1_epi32(static_cast<int>(volume))), 15),
                        _mm256_set1_epi32(32767));
   sums = _mm256_add_epi32(sums, q);
@@ -280,4 +321,12 @@ XM_AVX2 void XmConvertBlockAvx2(const std::int32_t* mix, std::int16_t* out, std:
              static_cast<std::uint32_t>(_mm_extract_epi32(pairs, 2));
   rightSum += static_cast<std::uint32_t>(_mm_extract_epi32(pairs, 1)) +
               static_cast<std::uint32_t>(_mm_extract_epi32(pairs, 3));
+}
+
+XM_AVX512 void XmConvertBlockAvx512(const std::int32_t* mix, std::int16_t* out, std::int32_t count,
+                                  std::uint32_t volume, std::uint32_t& leftSum, std::uint32_t& rightSum) {
+  if (volume == 32768)
+    ConvertAvx512<true>(mix, out, count, volume, leftSum, rightSum);
+  else
+    ConvertAvx512<false>(mix, out, count, volume, leftSum, rightSum);
 }

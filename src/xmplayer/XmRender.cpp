@@ -46,6 +46,10 @@ void XmConvertBlock(const std::int32_t* mix, std::int16_t* out, std::uint32_t vo
                     std::uint32_t& rightSum, XmKernel kernel) {
   assert(kernel <= XmBestKernel() && "a kernel this CPU runs");
   // Every vector kernel has AVX2; its conversion keeps q x volume below 2^31 up to 65536.
+  if (kernel == XmKernel::Avx512 && volume <= 65536) {
+    XmConvertBlockAvx512(mix, out, XmBlockFrames * 2, volume, leftSum, rightSum);
+    return;
+  }
   if (kernel != XmKernel::Scalar && volume <= 65536) {
     XmConvertBlockAvx2(mix, out, XmBlockFrames * 2, volume, leftSum, rightSum);
     return;
