@@ -17,4 +17,5 @@ void XmResetPlayer(XmPlayer& player) {
   player.SongEnded = false;
   player.Stats = XmStatistics{};
   std::memset(player.NullSampleRecord, 0, sizeof(player.NullSampleRecord));
+  for (XmStepMemo& memo : player.StepMemo) memo = XmStepMemo{};
 }

@@ -19,6 +19,16 @@ struct XmRingEntry {
   XmSharedWord<std::uint32_t> RingPosition;  // Order << 16 | Row
 };
 
+// A channel's last step: a period and offset unchanged since the tick before give the same
+// step, without the power of two or the division.
+struct XmStepMemo {
+  std::int32_t Period = 0;
+  std::int32_t PeriodOffset = 0;
+  std::uint32_t StepInt = 0;
+  std::uint32_t StepFrac = 0;
+  bool Known = false;
+};
+
 struct XmStatistics {
   XmSharedWord<std::uint8_t> ReadIndex = 0;
   XmSharedWord<std::uint32_t> ElapsedMs = 0;
@@ -55,6 +65,7 @@ struct XmPlayer {
   // three zero values. Its data stays silent, but E5x sets its finetune like any sample's, so
   // it belongs to the song: a load clears it.
   alignas(XmSample) unsigned char NullSampleRecord[XmSampleBytes(0)] = {};
+  XmStepMemo StepMemo[64] = {};  // one per channel
 
   // The sound device and the output thread while a song plays (XmPlayback.h).
   XmSharedWord<std::uintptr_t> DeviceHandle = 0;  // the open device, 0 when none

@@ -77,6 +77,13 @@ void XmUpdateVoice(XmPlayer& player, XmChannel& channel, XmSample& sample,
   XmVoice& voice = *channel.Voice;
   XmVolumeStage(player, channel, voice);
   XmPanningStage(channel, voice);
-  const bool linear = (player.Module.ModuleFlags & LinearFrequencies) != 0;
-  XmSetStep(voice, XmPeriodFrequency(channel.Period, channel.PeriodOffset, linear));
+  XmStepMemo& memo = player.StepMemo[&channel - player.Channels()];
+  if (!memo.Known || memo.Period != channel.Period || memo.PeriodOffset != channel.PeriodOffset) {
+    const bool linear = (player.Module.ModuleFlags & LinearFrequencies) != 0;
+    XmVoice stepped{};
+    XmSetStep(stepped, XmPeriodFrequency(channel.Period, channel.PeriodOffset, linear));
+    memo = {channel.Period, channel.PeriodOffset, stepped.StepInt, stepped.StepFrac, true};
+  }
+  voice.StepInt = memo.StepInt;
+  voice.StepFrac = memo.StepFrac;
 }
