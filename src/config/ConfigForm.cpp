@@ -1,8 +1,10 @@
 #include "config/ConfigForm.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "about/AboutForm.h"
 #include "demo/DemoControlWin32.h"
 #include "demo/ListFiles.h"
 #include "saver/ScreenForm.h"
@@ -135,7 +137,11 @@ void TfrmConfig::btnOKClick() {
 
 void TfrmConfig::btnCancelClick() { Close(); }
 
+// The About box over this dialog, which waits meanwhile; its window is owned by the
+// application's like every form's. It is freed, and its music stopped, however the showing
+// ends, an error included.
 void TfrmConfig::btnAboutClick() {
-  // The About box: create TfrmAbout with the application as owner, ShowModal, and free it
-  // however the showing ends. Until it exists, the button opens nothing.
+  auto frmAbout = std::make_unique<TfrmAbout>();
+  frmAbout->Create();
+  frmAbout->ShowModal();
 }

@@ -1,7 +1,6 @@
 #include "saver/ScreenForm.h"
 
 #include "demo/DemoControlWin32.h"
-#include "pixels/BmpFile.h"
 #include "saver/PasswordWin32.h"
 #include "settings/SaverMode.h"
 #include "settings/Settings.h"
@@ -16,22 +15,17 @@ void SetScreenSaverRunning(bool running) {
   SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, &scratch, 0);
 }
 
-// The bitmap resource `name` of the program; empty when missing or unreadable.
-PixelBitmap LoadBitmapResource(const char* name) {
-  PixelBitmap bitmap;
-  auto bytes = ui::ReadResource(nullptr, name, MAKEINTRESOURCEA(2));  // RT_BITMAP
-  if (bytes && ReadDib(bytes->data(), bytes->size(), bitmap).Ok) return bitmap;
-  return PixelBitmap();
-}
-
 }  // namespace
 
+// The style takes effect on the taskbar when the window is shown again. Shown without being
+// activated, and only once: a form calls this when it becomes active too, and must stay so.
 void HideTaskbarButton() {
   HWND owner = ui::Application::Handle();
+  const LONG style = GetWindowLongA(owner, GWL_EXSTYLE);
+  if ((style & (WS_EX_APPWINDOW | WS_EX_TOOLWINDOW)) == WS_EX_TOOLWINDOW) return;
   ShowWindow(owner, SW_HIDE);
-  LONG style = GetWindowLongA(owner, GWL_EXSTYLE);
   SetWindowLongA(owner, GWL_EXSTYLE, (style & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
-  ShowWindow(owner, SW_SHOW);
+  ShowWindow(owner, SW_SHOWNA);
 }
 
 TfrmScreen::TfrmScreen() {
@@ -60,7 +54,7 @@ TfrmScreen::TfrmScreen() {
 
 void TfrmScreen::FormCreate() {
   Color = RGB(0, 0, 0);
-  Logo = LoadBitmapResource("LOGO");
+  Logo = ui::ReadBitmapResource("LOGO");
   if (Logo.Width > 0) Image.Width = Logo.Width, Image.Height = Logo.Height;
   LoadSettings();
 }

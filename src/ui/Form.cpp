@@ -8,6 +8,9 @@
 #include "ui/Handles.h"
 
 namespace ui {
+
+bool PreviewKey(const MSG& msg);
+
 namespace {
 
 const char FormClassName[] = "KestruneForm";
@@ -69,9 +72,10 @@ bool IsFormDialogMessage(MSG& msg) {
   return true;
 }
 
-// Hands one message to dialog navigation or to its window: the one place where messages are
-// delivered, for every loop of the program.
+// Hands one message to key preview, dialog navigation or its window: the one place where
+// messages are delivered, for every loop of the program.
 void DeliverMessage(MSG& msg) {
+  if (PreviewKey(msg)) return;
   if (IsFormDialogMessage(msg)) return;
   TranslateMessage(&msg);
   DispatchMessageA(&msg);
@@ -101,6 +105,24 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     Application::ReportException();
     return 0;
   }
+}
+
+// A typed character goes first to the form it is typed in, when that form asks for it. Without
+// a focus (none of the form's windows has it) the system sends it as a system character; one
+// typed with Alt held stays a menu key.
+bool PreviewKey(const MSG& msg) {
+  if (msg.message != WM_CHAR && msg.message != WM_SYSCHAR) return false;
+  if (msg.message == WM_SYSCHAR && (msg.lParam & (1 << 29))) return false;
+  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  Form* form = root ? FormOf(root) : nullptr;
+  if (!form || !form->KeyPreview) return false;
+  char key = static_cast<char>(msg.wParam);
+  try {
+    form->FormKeyPress(key);
+  } catch (...) {
+    Application::ReportException();
+  }
+  return key == 0;
 }
 
 Form::Form() { App().live.push_back(this); }
@@ -270,27 +292,39 @@ void Form::Hide() {
 }
 
 int Form::ShowModal() {
-  // Every other enabled top-level window of this thread waits until the modal form is done.
-  std::vector<HWND> disabled;
+  // Every other enabled top-level form waits until the modal form is done. Then, as a dialog
+  // box does, the window that was active becomes so again before this one hides, so the
+  // activation does not fall to the hidden owner or to another program; also when the showing
+  // ends by an exception.
+  struct Restore {
+    explicit Restore(Form& form) : modal(form), active(GetActiveWindow()) {}
+    Form& modal;
+    HWND active;
+    std::vector<HWND> disabled;
+    ~Restore() {
+      for (HWND window : disabled) EnableWindow(window, TRUE);
+      if (active && active != modal.window_ && IsWindow(active) && IsWindowVisible(active)) SetActiveWindow(active);
+      modal.Hide();
+      modal.modal_ = false;
+    }
+  } restore(*this);
   for (Form* form : App().live)
     if (form != this && form->window_ && !form->ParentWindow && IsWindowEnabled(form->window_)) {
       EnableWindow(form->window_, FALSE);
-      disabled.push_back(form->window_);
+      restore.disabled.push_back(form->window_);
     }
   modal_ = true;
   ModalResult = mrNone;
   Show();
   MSG msg;
-  bool quit = false;
   while (ModalResult == mrNone && window_) {
     BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-    if (got <= 0) { quit = true; break; }
+    if (got <= 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends too
+      break;
+    }
     DeliverMessage(msg);
   }
-  for (HWND window : disabled) EnableWindow(window, TRUE);
-  Hide();
-  modal_ = false;
-  if (quit) PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends too
   return ModalResult;
 }
 
@@ -368,6 +402,7 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         return MAKELRESULT(GetDlgCtrlID(DefaultButton->window_), DC_HASDEFID);
       break;
     case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE) FormActivate();
       // Like a dialog box: the focus goes back to the control that had it, or to the first one.
       if (DialogKeys && !controls_.empty()) {
         if (LOWORD(wParam) == WA_INACTIVE) {

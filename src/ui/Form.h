@@ -6,6 +6,8 @@
 //     ui::Timer tAnim;                               // components are plain members
 //     void FormCreate() override { Caption = "..."; tAnim.SetOnTimer([this] { tAnimTimer(); }); }
 //     void FormShow() override { ... }               // runs just before the window appears
+//     void FormActivate() override { ... }           // the window has become the active one
+//     void FormKeyPress(char& key) override;         // with KeyPreview: every typed key first
 //     void FormCloseQuery(bool& canClose) override;  // may refuse a close
 //     void FormClose() override;                     // the close goes ahead
 //     void FormPaint(HDC dc) override { ui::PaintPixels(dc, 0, 0, w, h, frame); }  // one blit
@@ -27,7 +29,8 @@
 // its window being destroyed, e.g. by the host of a child window) ends Run; so does a main form
 // whose window cannot be made. An exception that leaves a handler is reported in the error box
 // and the message loop goes on, so no C++ exception ever crosses a system callback. Modal forms:
-// ShowModal returns ModalResult.
+// ShowModal disables the program's other forms until it returns ModalResult, then hands the
+// activation back to the window that had it, however the showing ends.
 #include <windows.h>
 #include <cstdint>
 #include <memory>
@@ -102,6 +105,7 @@ class Form {
   HWND ParentWindow = nullptr;    // set: the form becomes a child window of this one
   COLORREF Color = GetSysColor(COLOR_BTNFACE);  // background where FormPaint draws nothing else
   bool DialogKeys = false;        // Tab/Enter/Escape navigate child controls
+  bool KeyPreview = false;        // FormKeyPress sees every typed key first, whatever has the focus
   int ModalResult = mrNone;       // set non-zero to end ShowModal
   std::string FontName;           // of every control; empty: the system's dialog font
   int FontHeight = 0;             // in pixels, negative for the character height
@@ -133,6 +137,10 @@ class Form {
  protected:
   virtual void FormCreate() {}
   virtual void FormShow() {}
+  virtual void FormActivate() {}
+  // A typed character (Escape is 27) on its way to the window with the focus; set key to 0 to
+  // keep it from going further.
+  virtual void FormKeyPress(char& key) {}
   virtual void FormCloseQuery(bool& canClose) {}
   virtual void FormClose() {}
   virtual void FormPaint(HDC dc);  // default: fills the client area with Color
@@ -144,6 +152,7 @@ class Form {
  private:
   friend LRESULT CALLBACK FormWindowProc(HWND, UINT, WPARAM, LPARAM);
   friend class Control;
+  friend bool PreviewKey(const MSG& msg);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   void MakeWindow();
   void MakeControls();

@@ -1,0 +1,76 @@
+#include "about/AboutForm.h"
+
+#include "about/AboutCompose.h"
+#include "saver/ScreenForm.h"
+#include "ui/Resources.h"
+
+TfrmAbout::TfrmAbout() {
+  Caption = "About... Mario ?!";
+  Border = ui::BorderStyle::Dialog;
+  Position = ui::FormPosition::ScreenCenter;
+  // Above the configuration dialog that opens it, which stays on top of other programs.
+  Style = ui::FormStyle::StayOnTop;
+  SetClientSize(AboutClientWidth, AboutClientHeight);
+  KeyPreview = true;
+}
+
+TfrmAbout::~TfrmAbout() { FormDestroy(); }
+
+void TfrmAbout::FormCreate() {
+  HideTaskbarButton();
+  // Painting is double-buffered by construction: FormPaint blits a frame composed off screen.
+  // The music is a nicety: the box runs silent when it cannot start.
+  // XmPlay("MUSIC", 0, 0);
+
+  // A picture that is missing or unreadable stays empty.
+  TAboutArt art;
+  for (const TAboutArtPicture& picture : AboutArtPictures) art.*picture.Picture = ui::ReadBitmapResource(picture.Name);
+  // The scene counts from the window's real outer size: the fall ends below it and the
+  // scroller starts beyond its right edge.
+  RECT outer{};
+  if (HWND window = Handle()) GetWindowRect(window, &outer);
+  scene_.emplace(art, outer.right - outer.left, outer.bottom - outer.top);
+
+  tAnim.SetInterval(static_cast<unsigned>(scene_->tAnim.Interval));
+  tAnim.SetOnTimer([this] { tAnimTimer(); });
+}
+
+void TfrmAbout::FormDestroy() {
+  tAnim.SetEnabled(false);
+  // XmStop();
+  scene_.reset();
+}
+
+void TfrmAbout::FormShow() { HideTaskbarButton(); }
+
+void TfrmAbout::FormActivate() { HideTaskbarButton(); }
+
+void TfrmAbout::tAnimTimer() {
+  if (!scene_) return;
+  scene_->tAnimTimer();
+  FollowScene();
+  Invalidate();
+}
+
+void TfrmAbout::FormKeyPress(char& key) {
+  if (!scene_) return;
+  scene_->FormKeyPress(key);
+  if (scene_->CloseRequested) key = 0;
+  FollowScene();
+}
+
+// Applies what the last step of the scene asks of the form: a new timer interval, or the close.
+void TfrmAbout::FollowScene() {
+  if (scene_->CloseRequested) {
+    tAnim.SetEnabled(false);
+    Close();
+    return;
+  }
+  tAnim.SetInterval(static_cast<unsigned>(scene_->tAnim.Interval));
+}
+
+void TfrmAbout::FormPaint(HDC dc) {
+  if (!scene_) return ui::Form::FormPaint(dc);
+  ComposeAboutFrame(*scene_, frame_);
+  ui::PaintPixels(dc, 0, 0, frame_.Width, frame_.Height, frame_.Pixels.data());
+}
