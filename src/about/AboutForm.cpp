@@ -3,6 +3,7 @@
 #include "about/AboutCompose.h"
 #include "saver/ScreenForm.h"
 #include "ui/Resources.h"
+#include "xmplayer/XmPlayback.h"
 
 TfrmAbout::TfrmAbout() {
   Caption = "About... Mario ?!";
@@ -19,8 +20,8 @@ TfrmAbout::~TfrmAbout() { FormDestroy(); }
 void TfrmAbout::FormCreate() {
   HideTaskbarButton();
   // Painting is double-buffered by construction: FormPaint blits a frame composed off screen.
-  // The music is a nicety: the box runs silent when it cannot start.
-  // XmPlay("MUSIC", 0, 0);
+  // The box runs silent when the music cannot start.
+  XmPlay("MUSIC", 0, 0);
 
   // A picture that is missing or unreadable stays empty.
   TAboutArt art;
@@ -37,7 +38,7 @@ void TfrmAbout::FormCreate() {
 
 void TfrmAbout::FormDestroy() {
   tAnim.SetEnabled(false);
-  // XmStop();
+  XmStop();
   scene_.reset();
 }
 
