@@ -70,10 +70,11 @@ open() {
     click)
       local x y
       read -r x y <<< "$(field origin "$(probe form)")"
-      xdotool mousemove $((x + 5 + 37)) $((y + 184 + 6 + 12)) click 1
+      # The pointer settles on the button before it presses it.
+      xdotool mousemove $((x + 5 + 37)) $((y + 184 + 6 + 12)) sleep 0.3 click 1
       ;;
   esac
-  [ "$(probe about-wait 10)" = about ] || fail "$label: the About box did not open"
+  [ "$(probe about-wait 10)" = about ] || { wt_shot "fail-$label" > /dev/null; fail "$label: the About box did not open"; }
   opened=$(date +%s%N)
   local about; about=$(probe about)
   for line in "caption About... Mario ?!" "client 250 192" "topmost 1" "taskbar 0" "foreground 1" "enabled 1" \
@@ -159,8 +160,9 @@ gone=$(probe about-gone 180) || fail "$label: the box did not close by itself"
 echo "$label: closed by itself $(( ($(date +%s%N) - opened) / 1000000000 )) s after it opened"
 closed
 
-# The dialog still works: OK saves the choices made before the box was opened.
-key Return
+# The dialog still works: OK saves the choices made before the box was opened. (Enter would
+# press About again, which has the focus since it was clicked.)
+key alt+o
 for _ in $(seq 100); do alive "$pid" || break; sleep 0.1; done
 alive "$pid" && { kill "$pid"; fail "the dialog did not close"; }
 wait "$pid" || fail "exit code $?"
