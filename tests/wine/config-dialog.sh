@@ -179,9 +179,13 @@ finish
 expect_ini "$stored"
 expect_files
 
-# Alt+A opens nothing yet; Alt+O saves: only our keys change, the rest of the file stays.
+# Alt+A opens the About box (tests/wine/about-box.sh looks at it), Escape closes it and leaves
+# the dialog; Alt+O saves: only our keys change, the rest of the file stays.
 start alt-o
 key alt+a
+[ "$(probe about-wait 10)" = about ] || fail "$label: Alt+A opened no About box"
+key Escape
+probe about-gone 5 > /dev/null || fail "$label: Escape did not close the About box"
 has "the dialog" "visible 1" "$(probe state)"
 key alt+s
 key alt+o
