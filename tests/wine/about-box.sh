@@ -118,6 +118,7 @@ closed() {
 # Escape early in the walk (the sky still its own blue).
 open walk-escape alt
 sleep 1
+wt_shot 0-over-dialog > /dev/null
 probe about-until walk 0 > /dev/null || fail "$label: the walk was over after 1 s"
 key Escape
 closed render
