@@ -107,6 +107,16 @@ void XmMixVoice(XmVoice& v, std::int32_t* out, std::int32_t frames, XmKernel ker
 void XmMixVoices(XmPlayer& player, std::int32_t frames) {
   assert(frames >= 1 && player.MixPosition + frames <= XmBlockFrames && "a run lies inside the block");
   std::int32_t* out = player.MixBuffer + 2 * player.MixPosition;
-  for (XmVoice* v = player.Module.VoicesBegin; v != player.Module.VoicesEnd; ++v)
-    if (v->Sample != nullptr) XmMixVoice(*v, out, frames, player.Kernel);
+  for (XmVoice* v = player.Module.VoicesBegin; v != player.Module.VoicesEnd; ++v) {
+    if (v->Sample == nullptr) continue;
+    // A voice its channel has left, once faded to nothing, is never heard again: nothing
+    // turns it up, and the channel's next start overwrites all of it. It goes idle instead of
+    // moving through its sample for nothing.
+    if (v->Released != 0 && v->CurrentLeft == 0 && v->CurrentRight == 0 && v->TargetLeft == 0 && v->TargetRight == 0 &&
+        v->RampCount == 0) {
+      EndVoice(*v);
+      continue;
+    }
+    XmMixVoice(*v, out, frames, player.Kernel);
+  }
 }

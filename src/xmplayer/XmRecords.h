@@ -211,6 +211,7 @@ struct XmVoice {
   std::int32_t CurrentLeft;
   std::uint16_t RampCount;
   std::uint8_t Backward;
+  std::uint8_t Released;  // 1: its channel has moved to the other voice of the pair
 };
 
 // The mixer's volume ramp towards new targets lasts this many frames.

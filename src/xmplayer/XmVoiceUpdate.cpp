@@ -18,6 +18,7 @@ void XmTriggerVoice(XmPlayer& player, XmChannel& channel, XmSample& sample) {
     v->FinalVolume = 0;
     v->TargetRight = 0;
     v->TargetLeft = 0;
+    v->Released = 1;
     channel.Voice = w;
     v = w;
   }
@@ -27,6 +28,7 @@ void XmTriggerVoice(XmPlayer& player, XmChannel& channel, XmSample& sample) {
   v->CurrentLeft = 0;
   v->RampCount = 0;
   v->Backward = 0;
+  v->Released = 0;
   v->Position = v->StartOffset;
   v->StartOffset = 0;
 }

@@ -11,6 +11,7 @@
 
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmPlayer.h"
+#include "xmplayer/XmRender.h"
 #include "xmplayer/XmRows.h"
 #include "xmwriter/XmWriter.h"
 
@@ -390,6 +391,37 @@ TEST(XmEffects, JumpsAndBreaks) {
   EXPECT_EQ(last.State().NextOrder, 0);
   EXPECT_TRUE(last.Tick());
   EXPECT_EQ(last.State().Order, 0);
+}
+
+// The voice a new note leaves fades out and, once silent, goes idle with either kernel, and
+// the song sounds as before; the channel's own voice keeps moving at volume 0, since a later
+// row can turn it up.
+TEST(XmEffects, AReleasedVoiceGoesIdleOnceSilent) {
+  for (XmKernel kernel : {XmKernel::Scalar, XmBestKernel()}) {
+    Song song(2, {{Note(C4), Note(C4, 1, 0x10), Note(E4), Empty, Empty, Empty}}, 3);
+    for (XmWriterInstrument& instrument : song.module.Instruments) {
+      instrument.Samples[0].Type = 1;
+      instrument.Samples[0].LoopLength = 256;
+    }
+    song.Load();
+    song.player->Kernel = kernel;
+    const XmVoice* pair = song.player->Module.VoicesBegin;
+    for (int block = 0; block < 4; ++block) ASSERT_TRUE(XmRenderBlock(*song.player));
+    // Row 1 started E-4 on the pair's other voice at tick 3 (frame 2880); C-4's ramp to 0
+    // lasts 128 frames, so the block after it finds that voice silent.
+    const XmVoice* playing = song.Channel(0).Voice;
+    const XmVoice* released = playing == pair ? pair + 1 : pair;
+    EXPECT_NE(playing->Sample, nullptr);
+    EXPECT_EQ(released->Sample, nullptr) << "kernel " << static_cast<int>(kernel);
+    EXPECT_EQ(released->Position, 0u);
+
+    const XmVoice* quiet = song.Channel(1).Voice;
+    EXPECT_EQ(quiet->FinalVolume, 0);
+    ASSERT_NE(quiet->Sample, nullptr);
+    const std::uint32_t before = quiet->Position;
+    ASSERT_TRUE(XmRenderBlock(*song.player));
+    EXPECT_NE(quiet->Position, before);
+  }
 }
 
 TEST(XmEffects, SampleRecordAndOffset) {
