@@ -103,13 +103,11 @@ XM_AVX512 inline void Group512(const std::int16_t* data, std::uint64_t first, st
                                __m512i volL, __m512i volR, std::int32_t* out, int lanes) {
   __m512i pair;
   if constexpr (Near) {
-    // Masked load of exactly the values the frames read (lowest index to highest + 1), then
-    // each lane picks its two neighbours by a 16-bit permute.
-    const std::uint64_t last = first + static_cast<std::uint64_t>(lanes - 1) * s;
-    const std::int32_t low = static_cast<std::int32_t>((Backward ? last : first) >> 32);
-    const std::int32_t high = static_cast<std::int32_t>((Backward ? first : last) >> 32);
-    const __mmask32 span = static_cast<__mmask32>((std::uint64_t(4) << (high - low)) - 1);
-    const __m512i values = _mm512_maskz_loadu_epi16(span, data + low);
+    // One load of the 32 values from the lowest index on (the sample's padding keeps it
+    // inside the record), then each lane picks its two neighbours by a 16-bit permute.
+    const std::uint64_t lowest = Backward ? first + static_cast<std::uint64_t>(lanes - 1) * s : first;
+    const std::int32_t low = static_cast<std::int32_t>(lowest >> 32);
+    const __m512i values = _mm512_loadu_si512(data + low);
     // Word indexes k and k + 1 for k = index - low: the index's low word copied into both
     // and offset; the permute reads only their low 5 bits.
     const __m512i copies = _mm512_shuffle_epi8(pos, _mm512_set4_epi32(-1, 0x0D0C0D0C, -1, 0x05040504));

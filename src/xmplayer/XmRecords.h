@@ -79,9 +79,13 @@ struct XmSample {
   std::int16_t Data[];       // Length + 3 values; 8-bit data stored as value x 256
 };
 
-// Bytes to allocate for a sample of the given length (header and Length + 3 values).
+// Zero values after a sample's data, so that a vector kernel can load 32 values from any
+// index it reads without a mask.
+constexpr std::size_t XmSamplePadding = 32;
+
+// Bytes to allocate for a sample of the given length (header, Length + 3 values, padding).
 constexpr std::size_t XmSampleBytes(std::uint32_t length) {
-  return sizeof(XmSample) + (static_cast<std::size_t>(length) + 3) * sizeof(std::int16_t);
+  return sizeof(XmSample) + (static_cast<std::size_t>(length) + 3 + XmSamplePadding) * sizeof(std::int16_t);
 }
 
 struct XmModule {
