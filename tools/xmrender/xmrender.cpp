@@ -101,22 +101,30 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "xmrender: cannot write %s\n", paths[1]);
     return 1;
   }
-  // One write per 4 KB block made the system calls a third of a small song's render time.
-  static char buffer[1 << 20];
-  std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
+  // One write per 4 KB block made the system calls a third of a small song's render time:
+  // the ring of blocks is written straight from the player, a whole turn of it at a time.
+  std::setvbuf(out, nullptr, _IONBF, 0);
   std::vector<std::uint8_t> header = WavHeader(0);
   std::fwrite(header.data(), 1, header.size(), out);
 
   const std::uint64_t wanted = static_cast<std::uint64_t>(seconds) * 48000;
   std::uint64_t frames = 0;
+  std::uint32_t unwritten = player->WriteIndex;  // first block rendered but not yet written
+  std::uint64_t pending = 0;                     // its frames and those of the blocks after it
+  const auto flush = [&] {
+    std::fwrite(player->OutputBuffer + unwritten * XmBlockFrames * 2, 4, pending, out);
+    unwritten = player->WriteIndex;
+    pending = 0;
+  };
   const auto start = std::chrono::steady_clock::now();
   while (frames < wanted) {
-    const std::uint32_t block = player->WriteIndex;
     if (!XmRenderBlock(*player)) break;
     const std::uint64_t take = std::min<std::uint64_t>(XmBlockFrames, wanted - frames);
-    std::fwrite(player->OutputBuffer + block * XmBlockFrames * 2, 4, take, out);
+    pending += take;
     frames += take;
+    if (player->WriteIndex == 0 || frames == wanted) flush();
   }
+  if (pending != 0) flush();
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   header = WavHeader(static_cast<std::uint32_t>(frames));
