@@ -82,10 +82,10 @@ void XmUpdateVoice(XmPlayer& player, XmChannel& channel, XmSample& sample,
   XmStepMemo& memo = player.StepMemo[&channel - player.Channels()];
   if (!memo.Known || memo.Period != channel.Period || memo.PeriodOffset != channel.PeriodOffset) {
     const bool linear = (player.Module.ModuleFlags & LinearFrequencies) != 0;
-    XmVoice stepped{};
-    XmSetStep(stepped, XmPeriodFrequency(channel.Period, channel.PeriodOffset, linear));
-    memo = {channel.Period, channel.PeriodOffset, stepped.StepInt, stepped.StepFrac, true};
+    XmSetStep(voice, XmPeriodFrequency(channel.Period, channel.PeriodOffset, linear));
+    memo = {channel.Period, channel.PeriodOffset, voice.StepInt, voice.StepFrac, true};
+  } else {
+    voice.StepInt = memo.StepInt;
+    voice.StepFrac = memo.StepFrac;
   }
-  voice.StepInt = memo.StepInt;
-  voice.StepFrac = memo.StepFrac;
 }
