@@ -129,7 +129,9 @@ int main(int argc, char** argv) {
 
   header = WavHeader(static_cast<std::uint32_t>(frames));
   if (std::fseek(out, 0, SEEK_SET) == 0) std::fwrite(header.data(), 1, header.size(), out);
-  const bool written = std::fclose(out) == 0;
+  // Unbuffered, a failed write shows only in the stream's error flag, not in the close.
+  const bool failed = std::ferror(out) != 0;
+  const bool written = std::fclose(out) == 0 && !failed;
 
   std::printf("title: %s\n", player->Title);
   std::printf("frames: %llu\n", static_cast<unsigned long long>(frames));
