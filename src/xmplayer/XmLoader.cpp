@@ -72,7 +72,7 @@ void FilterTitle(const std::uint8_t* name, char* title) {
   module.PatternCount = static_cast<std::uint16_t>(std::max<int>(highest + 1, module.PatternCount));
 
   const int channels = module.ChannelCountWord & 0xFF;
-  if (channels == 0 || channels > 64) return load.Fail(XmLoadError::BadChannelCount);
+  if (channels == 0 || channels > XmMaxChannels) return load.Fail(XmLoadError::BadChannelCount);
   module.ChannelCount = channels;
   return true;
 }

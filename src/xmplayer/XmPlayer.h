@@ -65,7 +65,7 @@ struct XmPlayer {
   // three zero values. Its data stays silent, but E5x sets its finetune like any sample's, so
   // it belongs to the song: a load clears it.
   alignas(XmSample) unsigned char NullSampleRecord[XmSampleBytes(0)] = {};
-  XmStepMemo StepMemo[64] = {};  // one per channel
+  XmStepMemo StepMemo[XmMaxChannels] = {};  // one per channel
 
   // The sound device and the output thread while a song plays (XmPlayback.h).
   XmSharedWord<std::uintptr_t> DeviceHandle = 0;  // the open device, 0 when none

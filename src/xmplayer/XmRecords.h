@@ -11,6 +11,8 @@ struct XmVoice;
 struct XmSample;
 
 constexpr int XmOutputRate = 48000;
+// A module has 1 to this many channels; the player keeps per-channel records for all of them.
+constexpr int XmMaxChannels = 64;
 
 // The signed 32-bit fields wrap around as the machine's registers do: slides that never stop
 // take periods, pannings and volumes past the range. The sum's low 32 bits, read as signed;
