@@ -88,7 +88,12 @@ int main(int argc, char** argv) {
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) return Fail(output + ": cannot be written");
+    // What is still buffered is written at the close: its failure counts too.
+    out.close();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return Fail(output + ": cannot be written");
+    }
   }
   if (std::rename(temporary.c_str(), output.c_str()) != 0) {
     std::remove(temporary.c_str());
