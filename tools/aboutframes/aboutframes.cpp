@@ -170,7 +170,12 @@ int main(int argc, char** argv) {
   }
   if (list) {
     std::fprintf(list, "%s %d\n", pending.c_str(), 100);  // the last frame stays a second
-    std::fclose(list);
+    // Buffered lines are written at the close at the latest; a failed one shows in the error flag.
+    const bool failed = std::ferror(list) != 0;
+    if (std::fclose(list) != 0 || failed) {
+      std::fprintf(stderr, "aboutframes: cannot write %s/frames.txt\n", outFolder.c_str());
+      return 1;
+    }
   }
   std::printf("aboutframes: %d frames in %s\n", written, outFolder.c_str());
   return 0;
