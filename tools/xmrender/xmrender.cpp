@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
   if (pathCount != 2) return Usage();
   // Songs that loop by jumps never reach their end: --once stops after half an hour at most.
   if (once && !secondsGiven) seconds = 1800;
-  if (seconds > 24 * 3600) seconds = 24 * 3600;
+  // A WAV header counts the data in 32 bits: no more whole seconds than fit in 4 GiB.
+  constexpr unsigned long MostSeconds = (0xFFFFFFFFul - 36) / 4 / 48000;
+  if (seconds > MostSeconds) seconds = MostSeconds;
 
   auto player = std::make_unique<XmPlayer>();
   XmLoadError why = XmLoadError::None;
