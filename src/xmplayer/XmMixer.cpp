@@ -76,6 +76,11 @@ struct ScalarRuns {
   }
 };
 
+// Silent now and for as long as no new target is set: no volume, none to ramp towards.
+bool Silent(const XmVoice& v) {
+  return v.CurrentLeft == 0 && v.CurrentRight == 0 && v.TargetLeft == 0 && v.TargetRight == 0 && v.RampCount == 0;
+}
+
 // The reference: the scalar kernel keeps to the one general segment loop.
 void MixSegmentsScalar(XmVoice& v, std::int32_t* out, std::int32_t frames) {
   MixSegments<ScalarRuns, false>(v, out, frames);
@@ -94,7 +99,7 @@ void XmMixVoice(XmVoice& v, std::int32_t* out, std::int32_t frames, XmKernel ker
     MixSegmentsScalar(v, out, frames);
     return;
   }
-  if (v.CurrentLeft == 0 && v.CurrentRight == 0 && v.TargetLeft == 0 && v.TargetRight == 0 && v.RampCount == 0) {
+  if (Silent(v)) {
     MixSegmentsSilent(v, out, frames);
     return;
   }
@@ -112,8 +117,7 @@ void XmMixVoices(XmPlayer& player, std::int32_t frames) {
     // A voice its channel has left, once faded to nothing, is never heard again: nothing
     // turns it up, and the channel's next start overwrites all of it. It goes idle instead of
     // moving through its sample for nothing.
-    if (v->Released != 0 && v->CurrentLeft == 0 && v->CurrentRight == 0 && v->TargetLeft == 0 && v->TargetRight == 0 &&
-        v->RampCount == 0) {
+    if (v->Released != 0 && Silent(*v)) {
       EndVoice(*v);
       continue;
     }
