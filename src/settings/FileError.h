@@ -18,8 +18,9 @@ class FileError : public std::runtime_error {
   std::uint32_t code_;
 };
 
-// The system's error number for a C file open (fopen) that has just failed: the Win32 error code
-// the runtime got from the system on Windows, errno elsewhere. Writes report through WriteWholeFile.
+// The system's error number for a C file call (fopen, fread) that has just failed: the Win32 error
+// code the runtime got from the system on Windows, errno elsewhere. Writes report through
+// WriteWholeFile.
 std::uint32_t LastFileErrorCode();
 
 // The system's text for such a number.
