@@ -19,8 +19,8 @@ struct DestroyImageList { void operator()(HIMAGELIST h) const { ImageList_Destro
 using ImageList = UniqueHandle<HIMAGELIST, DestroyImageList>;
 
 // One line of text, left- or right-aligned in its box, on the parent's background or a colour
-// of its own. With AutoSize its width follows its text, as a label's does when its caption
-// changes.
+// of its own. With AutoSize its width is fitted to its text when its window is made (a caption
+// set later keeps the width).
 class Label : public Control {
  public:
   Label();
