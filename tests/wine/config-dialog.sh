@@ -6,7 +6,7 @@
 #  - every control sits where the layout puts it, the dialog is 314 x 218 inside, captioned,
 #    stay-on-top, centred and without a taskbar button;
 #  - Tab walks the buttons, the check boxes, then the lists; Alt+letter works; Enter saves
-#    exactly the documented file and closes; Esc, Alt+C, Enter on Cancel and the close box
+#    exactly our four keys and closes; Esc, Alt+C, Enter on Cancel and the close box
 #    close without writing and leave no other file;
 #  - list files with mixed line ends, a stored index beyond its list, no demo installed and a
 #    settings file that cannot be written.
