@@ -439,6 +439,8 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       if (this == App().mainForm) Application::Terminate();
       return 0;
     case WM_NCDESTROY: {
+      // The controls' windows went before this one; a stale handle could name another window.
+      for (Control* control : controls_) control->window_ = nullptr;
       HWND window = window_;
       window_ = nullptr;
       return DefWindowProcA(window, message, wParam, lParam);
