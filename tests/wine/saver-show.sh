@@ -194,8 +194,14 @@ files=$(ls "$data" | tr '\n' ' ')
 [ "$(md5sum < "$data/VR78f.mp3")" = "$own" ] || fail "disk-full: VR78f.mp3 is not the own track"
 alive $pid || fail "disk-full: the run ended without reporting the error"
 [ ! -e "$demolog" ] || fail "disk-full: the demo was started: $(cat "$demolog")"
-# Return dismisses the box; the watch is armed then, and a later Return ends the run.
-for _ in $(seq 30); do alive $pid || break; xdotool key Return; sleep 0.5; done
+# Return dismisses the box; the watch is armed then, and a later input ends the run. Wine can
+# leave the box inactive, out of reach of the keys, and no window of ours has the keyboard once
+# it is gone: a click on the box's middle makes it active, and the pointer's moves between two
+# points inside it are the input the watch sees afterwards.
+for i in $(seq 30); do
+  alive $pid || break
+  xdotool mousemove $((500 + i % 2 * 24)) 384 click 1; sleep 0.2; xdotool key Return; sleep 0.5
+done
 alive $pid && fail "disk-full: the run did not end after its error box (see $shot)"
 wait $pid; rc=$?
 [ $rc = 0 ] || fail "disk-full: exit code $rc"
