@@ -45,6 +45,46 @@ namespace {
 
 constexpr std::uint32_t Black = Rgb(0, 0, 0);
 
+// The animation's timeline. Counts are timer events since the phase began (FTick), tops and
+// lefts are pixels in client coordinates, intervals milliseconds.
+constexpr std::int32_t Up = -1;
+constexpr std::int32_t Down = 1;
+
+// Stand, then walk.
+constexpr std::int32_t WalkStartsAfter = 50;
+constexpr std::int32_t WalkEndsAfter = 200;
+constexpr std::int32_t WalkFrameEvery = 5;
+constexpr std::int32_t WalkCycleFrames = 2;  // frames 1 and 0 in turn
+
+// Jump: up by a growing step until above the line, then the fall out of the window.
+constexpr std::int32_t JumpFrame = 3;
+constexpr std::int32_t JumpInterval = 30;
+constexpr std::int32_t RiseEndsAbove = 50;
+
+// Fade to dark: one step every other event once it has waited a little.
+constexpr std::int32_t FadeStartsAfter = 8;
+constexpr std::int32_t FadeEvery = 2;
+constexpr std::int32_t FadeOffsetStep = 2;
+constexpr std::int32_t FadeSteps = 17;
+
+// Caption.
+constexpr std::int32_t CaptionShowsAfter = 20;
+constexpr std::int32_t CaptionEndsAfter = 100;
+
+// Slide-in: the logo down and the blocks up to where they rest.
+constexpr std::int32_t LogoRestTop = 5;
+constexpr std::int32_t GroundRestTop = 170;
+
+// Scroller: leftwards while bouncing between two lines, falling faster and climbing slowly.
+constexpr std::int32_t ScrollStartsBeyond = 200;  // right of the window's outer width
+constexpr std::int32_t ScrollInterval = 8;
+constexpr std::int32_t ScrollStep = 2;
+constexpr std::int32_t ScrollTurnSpeed = 1;
+constexpr std::int32_t SpeedUpEvery = 2;
+constexpr std::int32_t ScrollTurnsDownAbove = 90;
+constexpr std::int32_t ScrollTurnsUpBelow = 146;
+constexpr std::int32_t ScrollEndsAfter = 5040;
+
 TAboutImage Image(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, bool visible,
                   bool transparent, const PixelBitmap& picture) {
   TAboutImage image;
@@ -141,53 +181,75 @@ void TAboutScene::FormKeyPress(char key) {
 void TAboutScene::tAnimTimer() {
   if (CloseRequested) return;
   ++FTick;
+  StepSprite();
+  StepFade();
+  StepCaption();
+  StepSlideIn();
+  StepScrollerStart();
+  StepScrollerMove();
+  StepEnd();
+}
 
-  if (!FIntroDone) {
-    if (!FWalking && !FJumping && FTick > 50 && FTick < 200) FWalking = true;
-    if (FWalking) {
-      iMario.Left += 1;
-      if (FTick % 5 == 0) ShowSpriteFrame(FTick % 2);
-    }
-    if (FWalking && FTick > 200) {
-      FWalking = false;
-      FJumping = true;
-      FTick = 0;
-      FDirection = -1;
-      tAnim.Interval = 30;
-      ShowSpriteFrame(3);
-    }
-    if (FJumping) {
-      iMario.Left += 1;
-      iMario.Top += FDirection * FTick;
-      if (iMario.Top < 50) {
-        FDirection = 1;
-        FTick = 0;
-        FFalling = true;
-      }
-      if (FFalling && iMario.Top > OuterHeight) FIntroDone = true;
-    }
-    if (FIntroDone) {
-      ResetIntro();
-      FIntroDone = true;
-      FFading = true;
-    }
+void TAboutScene::StepSprite() {
+  if (FIntroDone) return;
+  StepWalk();
+  StepJump();
+  if (FIntroDone) {
+    ResetIntro();
+    // ResetIntro clears it too, yet the sprite stage must stay skipped from now on.
+    FIntroDone = true;
+    FFading = true;
   }
+}
 
-  if (FFading && FTick > 8 && FTick % 2 == 0) {
-    FFadeStep += 1;
-    FFadeOffset -= 2;
-    Color = HighlightColor(Color, FFadeStep);
-    for (TAboutImage* image : {&iBkgnd, &iCloud1, &iCloud2, &iPeach}) ShiftBrightness(image->Picture, FFadeOffset);
-    if (FFadeStep >= 17) {
-      FFading = false;
-      for (TAboutImage* image : {&iBkgnd, &iCloud1, &iCloud2, &iMario, &iPeach}) image->Visible = false;
-      FShowingYouSuck = true;
-      FTick = 0;
-    }
+void TAboutScene::StepWalk() {
+  if (!FWalking && !FJumping && FTick > WalkStartsAfter && FTick < WalkEndsAfter) FWalking = true;
+  if (!FWalking) return;
+  iMario.Left += 1;
+  if (FTick % WalkFrameEvery == 0) ShowSpriteFrame(FTick % WalkCycleFrames);
+}
+
+void TAboutScene::StepJump() {
+  if (FWalking && FTick > WalkEndsAfter) {
+    FWalking = false;
+    FJumping = true;
+    FTick = 0;
+    FDirection = Up;
+    tAnim.Interval = JumpInterval;
+    ShowSpriteFrame(JumpFrame);
   }
+  if (!FJumping) return;
+  iMario.Left += 1;
+  // FTick restarts at the top, so the fall begins slowly and then speeds up.
+  iMario.Top += FDirection * FTick;
+  if (iMario.Top < RiseEndsAbove) {
+    FDirection = Down;
+    FTick = 0;
+    FFalling = true;
+  }
+  // The outer height, not the client's: the sprite must be out of the whole window.
+  if (FFalling && iMario.Top > OuterHeight) FIntroDone = true;
+}
 
-  if (FShowingYouSuck && FTick > 20) iYouSuck.Visible = true;
-  if (FShowingYouSuck && FTick > 100) {
+void TAboutScene::StepFade() {
+  if (!FFading || FTick <= FadeStartsAfter || FTick % FadeEvery != 0) return;
+  FFadeStep += 1;
+  FFadeOffset -= FadeOffsetStep;
+  Color = HighlightColor(Color, FFadeStep);
+  // The offset grows each step and adds up over the steps, so the last one leaves only black.
+  for (TAboutImage* image : {&iBkgnd, &iCloud1, &iCloud2, &iPeach}) ShiftBrightness(image->Picture, FFadeOffset);
+  if (FFadeStep >= FadeSteps) {
+    FFading = false;
+    for (TAboutImage* image : {&iBkgnd, &iCloud1, &iCloud2, &iMario, &iPeach}) image->Visible = false;
+    FShowingYouSuck = true;
+    FTick = 0;
+  }
+}
+
+void TAboutScene::StepCaption() {
+  if (!FShowingYouSuck) return;
+  if (FTick > CaptionShowsAfter) iYouSuck.Visible = true;
+  if (FTick > CaptionEndsAfter) {
     iYouSuck.Visible = false;
     FShowingYouSuck = false;
     FTick = 0;
@@ -195,41 +257,48 @@ void TAboutScene::tAnimTimer() {
     iGround.Visible = true;
     iQrnLogo.Visible = true;
   }
+}
 
-  if (FSlidingIn) {
-    if (iQrnLogo.Top < 5) iQrnLogo.Top += 1;
-    if (iGround.Top > 170) iGround.Top -= 1;
-    if (iGround.Top <= 170 && iQrnLogo.Top >= 5) {
-      FSlidingIn = false;
-      FTick = 0;
-      FScrolling = true;
-    }
+void TAboutScene::StepSlideIn() {
+  if (!FSlidingIn) return;
+  if (iQrnLogo.Top < LogoRestTop) iQrnLogo.Top += 1;
+  if (iGround.Top > GroundRestTop) iGround.Top -= 1;
+  if (iGround.Top <= GroundRestTop && iQrnLogo.Top >= LogoRestTop) {
+    FSlidingIn = false;
+    FTick = 0;
+    FScrolling = true;
   }
+}
 
-  if (FScrolling && FTick == 0) {
-    Color = Black;
-    iBmpFont.Left = OuterWidth + 200;
-    BuildScrollText();
-    tAnim.Interval = 8;
-    FDirection = -1;
-    FScrollSpeed = 1;
-  }
-  if (FScrolling && FTick > 0) {
-    if (FAccelerating && FTick % 2 == 0) FScrollSpeed += 1;
-    iBmpFont.Left -= 2;
-    iBmpFont.Top += FDirection * FScrollSpeed;
-    if (iBmpFont.Top < 90) {
-      FDirection = 1;
-      FScrollSpeed = 1;
-      FAccelerating = true;
-    } else if (iBmpFont.Top > 146) {
-      FDirection = -1;
-      FScrollSpeed = 1;
-      FAccelerating = false;
-    }
-  }
+void TAboutScene::StepScrollerStart() {
+  if (!FScrolling || FTick != 0) return;
+  Color = Black;
+  iBmpFont.Left = OuterWidth + ScrollStartsBeyond;
+  BuildScrollText();
+  tAnim.Interval = ScrollInterval;
+  FDirection = Up;
+  FScrollSpeed = ScrollTurnSpeed;
+}
 
-  if (FScrolling && FTick > 5040) CloseRequested = true;
+void TAboutScene::StepScrollerMove() {
+  if (!FScrolling || FTick <= 0) return;
+  if (FAccelerating && FTick % SpeedUpEvery == 0) FScrollSpeed += 1;
+  iBmpFont.Left -= ScrollStep;
+  iBmpFont.Top += FDirection * FScrollSpeed;
+  // Reset on every event beyond a line, not only on crossing it.
+  if (iBmpFont.Top < ScrollTurnsDownAbove) {
+    FDirection = Down;
+    FScrollSpeed = ScrollTurnSpeed;
+    FAccelerating = true;
+  } else if (iBmpFont.Top > ScrollTurnsUpBelow) {
+    FDirection = Up;
+    FScrollSpeed = ScrollTurnSpeed;
+    FAccelerating = false;
+  }
+}
+
+void TAboutScene::StepEnd() {
+  if (FScrolling && FTick > ScrollEndsAfter) CloseRequested = true;
 }
 
 void ShiftBrightness(PixelBitmap& bitmap, std::int32_t offset) {

@@ -80,7 +80,7 @@ struct TAboutScene {
   explicit TAboutScene(const TAboutArt& art, std::int32_t outerWidth = AboutOuterWidth,
                        std::int32_t outerHeight = AboutOuterHeight);
 
-  // One event of the animation timer.
+  // One event of the animation timer: each stage sees what the earlier ones changed in it.
   void tAnimTimer();
   // Escape closes the box; every other key is ignored.
   void FormKeyPress(char key);
@@ -117,6 +117,18 @@ struct TAboutScene {
   std::int32_t FScrollSpeed = 0;
   bool FAccelerating = false;
   std::optional<TOldskoolFontBitmapVcl> FFont;
+
+ private:
+  // The stages of one timer event, in the order tAnimTimer runs them.
+  void StepSprite();  // walk and jump, until the sprite has left the window
+  void StepWalk();
+  void StepJump();
+  void StepFade();
+  void StepCaption();
+  void StepSlideIn();
+  void StepScrollerStart();
+  void StepScrollerMove();
+  void StepEnd();
 };
 
 // Adds offset to the blue, green and red of every pixel through one 256-entry table, clamped
