@@ -54,13 +54,12 @@ void FuzzCommandLine(std::string_view input) {
   std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
   const TCommandLine parsed = ParseCommandLine(rest);
   Check(parsed.ModeArg.size() <= 2);
-  (void)ParseHandleArg(input);
+  static_cast<void>(ParseHandleArg(input));
 }
 
 void FuzzBmp(const std::uint8_t* data, std::size_t size) {
-  PixelBitmap file, dib;
-  (void)ReadBmpFile(data, size, file);
-  (void)ReadDib(data, size, dib);
+  static_cast<void>(ReadBmpFile(data, size));
+  static_cast<void>(ReadDib(data, size));
 }
 
 // Within the bounds, no item holds a line break, and what is split joins back into the same items.

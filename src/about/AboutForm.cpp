@@ -1,13 +1,13 @@
 #include "about/AboutForm.h"
 
 #include "about/AboutCompose.h"
-#include "saver/ScreenForm.h"
 #include "ui/Resources.h"
 #include "xmplayer/XmPlayback.h"
 
 TfrmAbout::TfrmAbout() {
   Caption = "About... Mario ?!";
   Border = ui::BorderStyle::Dialog;
+  TaskbarButton = false;
   Position = ui::FormPosition::ScreenCenter;
   // Above the configuration dialog that opens it, which stays on top of other programs.
   Style = ui::FormStyle::StayOnTop;
@@ -18,7 +18,6 @@ TfrmAbout::TfrmAbout() {
 TfrmAbout::~TfrmAbout() { FormDestroy(); }
 
 void TfrmAbout::FormCreate() {
-  HideTaskbarButton();
   // Painting is double-buffered by construction: FormPaint blits a frame composed off screen.
   // The box runs silent when the music cannot start.
   XmPlay("MUSIC", 0, 0);
@@ -41,10 +40,6 @@ void TfrmAbout::FormDestroy() {
   XmStop();
   scene_.reset();
 }
-
-void TfrmAbout::FormShow() { HideTaskbarButton(); }
-
-void TfrmAbout::FormActivate() { HideTaskbarButton(); }
 
 void TfrmAbout::tAnimTimer() {
   if (!scene_) return;

@@ -20,8 +20,6 @@ class TfrmAbout : public ui::Form {
 
  protected:
   void FormCreate() override;
-  void FormShow() override;
-  void FormActivate() override;
   void FormKeyPress(char& key) override;
   void FormPaint(HDC dc) override;
 

@@ -7,42 +7,17 @@
 #include "config/ConfigForm.h"
 #include "demo/DemoControl.h"
 #include "demo/WindowSystemWin32.h"
+#include "saver/PasswordWin32.h"
 #include "saver/ScreenForm.h"
 #include "settings/CommandLine.h"
 #include "settings/Paths.h"
 #include "settings/SaverMode.h"
 #include "ui/Form.h"
-#include "ui/SystemLibrary.h"
 
 namespace {
 
 const char ApplicationTitle[] = "Kestrune";
 const char MutexName[] = "QRN_DEMOSCREENSAVER";
-
-using PwdChangePasswordFunction = DWORD(WINAPI*)(LPCSTR registryKey, HWND parent, UINT reserved1,
-                                                 UINT reserved2);
-
-// The host window named on the command line, or nothing after telling the user why not.
-bool HandleFromArgument(const std::string& handleArg, HWND* window) {
-  auto value = ParseHandleArg(handleArg);
-  if (!value) {
-    ui::ShowErrorBox(handleArg.empty()
-                         ? "No window handle was given after the mode on the command line."
-                         : "\"" + handleArg + "\" on the command line is not a window handle (a whole number).");
-    return false;
-  }
-  *window = reinterpret_cast<HWND>(static_cast<INT_PTR>(*value));
-  return true;
-}
-
-void ChangePassword(const std::string& handleArg) {
-  ui::SystemLibrary mpr("MPR.DLL");
-  auto change = mpr.Entry<PwdChangePasswordFunction>("PwdChangePasswordA");
-  if (!change) return;
-  HWND parent;
-  if (!HandleFromArgument(handleArg, &parent)) return;
-  change("SCRSAVE", parent, 0, 0);
-}
 
 void RunScreen(const TCommandLine& commandLine, HWND initialForeground) {
   ui::Application::Initialize();
@@ -50,12 +25,12 @@ void RunScreen(const TCommandLine& commandLine, HWND initialForeground) {
   frmScreen = ui::Application::CreateForm<TfrmScreen>();
   frmScreen->InitialForeground = initialForeground;
   if (SaverMode == smPreview) {
-    HWND host;
-    if (!HandleFromArgument(commandLine.HandleArg, &host)) return;
+    Result<std::int32_t> host = ParseHandleArg(commandLine.HandleArg);
+    if (!host.Ok()) return ui::ShowErrorBox(host.Failure().Message);
     frmScreen->State = ui::WindowState::Maximized;
     frmScreen->Style = ui::FormStyle::StayOnTop;
     frmScreen->Position = ui::FormPosition::Default;
-    frmScreen->ParentWindow = host;
+    frmScreen->ParentWindow = reinterpret_cast<HWND>(static_cast<INT_PTR>(host.Value()));
   } else {
     frmScreen->Timer.SetEnabled(false);
     frmScreen->SetBounds(0, 0, 0, 0);

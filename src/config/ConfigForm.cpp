@@ -7,7 +7,6 @@
 #include "about/AboutForm.h"
 #include "demo/DemoControlWin32.h"
 #include "demo/ListFiles.h"
-#include "saver/ScreenForm.h"
 #include "settings/Paths.h"
 #include "settings/Settings.h"
 
@@ -21,11 +20,15 @@ void Place(ui::Control& control, int id, int left, int top, int width, int heigh
   control.Caption = caption;
 }
 
-// The lines of a list file, or the file's error (which ends the show where it is raised).
-std::vector<std::string> ListFileLines(const std::string& path) {
-  std::vector<std::string> items;
-  if (std::optional<FileError> error = ReadListFile(path, items)) throw *error;
-  return items;
+// Fills a list from its list file; false, after the error box, when the file cannot be read.
+bool FillFromListFile(ui::ComboBox& list, const std::string& path) {
+  Result<std::vector<std::string>> items = ReadListFile(path);
+  if (!items.Ok()) {
+    ui::ShowErrorBox(items.Failure().Message);
+    return false;
+  }
+  list.SetItems(items.Value());
+  return true;
 }
 
 }  // namespace
@@ -34,6 +37,7 @@ TfrmConfig::TfrmConfig() {
   Caption = "Configuration";
   Border = ui::BorderStyle::Dialog;
   Style = ui::FormStyle::StayOnTop;
+  TaskbarButton = false;
   Position = ui::FormPosition::ScreenCenter;
   SetClientSize(314, 218);
   FontName = "Tahoma";
@@ -89,7 +93,6 @@ TfrmConfig::TfrmConfig() {
 }
 
 void TfrmConfig::FormCreate() {
-  HideTaskbarButton();
   lConfigDemoTitle.SetCaption("For 1995 demo by kewlers and mfx");
   FitLabelColumn();
 }
@@ -109,15 +112,15 @@ void TfrmConfig::FitLabelColumn() {
 }
 
 void TfrmConfig::FormShow() {
-  HideTaskbarButton();
   const std::string resolutions = ResolutionListFile(Paths.ConfigDir);
   const std::string formats = FormatListFile(Paths.ConfigDir);
   auto exists = [](const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; };
-  if (!exists(resolutions) || !exists(formats)) HarvestLists();
+  if (!exists(resolutions) || !exists(formats)) {
+    if (Status harvested = HarvestLists(); !harvested.Ok()) return ui::ShowErrorBox(harvested.Failure().Message);
+  }
   // A list file that cannot be read is reported, and the show goes no further: the lists stay
   // empty and the settings are not shown.
-  cbxScreenResol.SetItems(ListFileLines(resolutions));
-  cbxScreenFormat.SetItems(ListFileLines(formats));
+  if (!FillFromListFile(cbxScreenResol, resolutions) || !FillFromListFile(cbxScreenFormat, formats)) return;
   LoadSettings();
   cbxScreenResol.SetItemIndex(Settings.ScreenResolutionItem);
   cbxScreenFormat.SetItemIndex(Settings.ScreenFormatItem);
@@ -131,7 +134,7 @@ void TfrmConfig::btnOKClick() {
   Settings.FSAA = cbFSAA.Checked();
   Settings.Sound = cbSound.Checked();
   // A refused write is reported and the dialog stays open.
-  SaveSettings();
+  if (Status saved = SaveSettings(); !saved.Ok()) return ui::ShowErrorBox(saved.Failure().Message);
   Close();
 }
 

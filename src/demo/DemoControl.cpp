@@ -1,6 +1,7 @@
 #include "demo/DemoControl.h"
 
 #include "demo/DemoDialog.h"
+#include "demo/Soundtrack.h"
 
 WindowHandle FindDemoWindow(WindowSystem& windows) {
   if (WindowHandle plain = windows.FindTopLevel(DemoCaption)) return plain;
@@ -27,36 +28,37 @@ std::string DemoExecutablePath(const std::string& demoDir) {
   return demoDir + "test3d.exe";
 }
 
-void LaunchDemo(WindowSystem& windows, const std::string& demoDir, const ResourceReader& resources,
-                std::int32_t ResolutionIndex, std::int32_t FormatIndex, bool FSAA, bool Sound) {
-  SwapSoundtrack(SoundtrackPath(demoDir), Sound, resources);
+Status LaunchDemo(WindowSystem& windows, const std::string& demoDir, ResourceReader& resources,
+                  std::int32_t resolutionIndex, std::int32_t formatIndex, bool fsaa, bool sound) {
+  if (Status swapped = SwapSoundtrack(SoundtrackPath(demoDir), sound, resources); !swapped.Ok()) return swapped;
   // By full path, with the demo's folder as working directory: a bare name would run whatever
   // test3d.exe the current directory holds.
   windows.Open(DemoExecutablePath(demoDir), demoDir, SwHide);
 
   WindowHandle dialog = WaitForWindow(windows, lkTopLevel, DialogCaption, LookupTries, 0, 0);
-  if (dialog == 0) return;
+  if (dialog == 0) return Status();
   windows.SetForeground(dialog);
   windows.Show(dialog, SwHide);
   windows.Show(dialog, SwMinimize);
 
   // The dialog opens with anti-aliasing ticked and looping unticked, and a click toggles.
-  if (!FSAA) ClickChild(windows, dialog, "Anti-alias");
+  if (!fsaa) ClickChild(windows, dialog, "Anti-alias");
   ClickChild(windows, dialog, "Loop");
-  SelectListItem(windows, dialog, ResolutionListId, ResolutionIndex);
-  SelectListItem(windows, dialog, FormatListId, FormatIndex);
+  SelectListItem(windows, dialog, ResolutionListId, resolutionIndex);
+  SelectListItem(windows, dialog, FormatListId, formatIndex);
   ClickChild(windows, dialog, "Run");
 
   // While the setup dialog still exists its "GLUE" caption ends this wait at once.
-  WindowHandle plain = 0, fsaa = 0;
+  WindowHandle plain = 0, fsaaWindow = 0;
   for (int pass = 0; pass < LookupTries; ++pass) {
     windows.Sleep(1);
     plain = windows.FindTopLevel(DemoCaption);
-    fsaa = windows.FindTopLevel(DemoCaptionFSAA);
-    if (plain != 0 || fsaa != 0) break;
+    fsaaWindow = windows.FindTopLevel(DemoCaptionFSAA);
+    if (plain != 0 || fsaaWindow != 0) break;
   }
-  if (fsaa != 0) {
-    windows.SetActive(fsaa);
-    windows.SetForeground(fsaa);
+  if (fsaaWindow != 0) {
+    windows.SetActive(fsaaWindow);
+    windows.SetForeground(fsaaWindow);
   }
+  return Status();
 }

@@ -2,7 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "demo/Soundtrack.h"
+#include "base/Resources.h"
+#include "base/Status.h"
 #include "demo/WindowSystem.h"
 
 // Starting and stopping the hosted demo, which we know only by its window captions.
@@ -17,11 +18,12 @@ void CloseDemo(WindowSystem& windows);
 // messages, sleep one second. A demo that ignores WM_CLOSE keeps the loop going.
 void StopDemo(WindowSystem& windows);
 
-// Puts the soundtrack for `Sound` in place, starts the demo from `demoDir` and drives its setup
+// Puts the soundtrack for `sound` in place, starts the demo from `demoDir` and drives its setup
 // dialog so that it runs looping with the given list indexes and anti-aliasing, then brings an
-// anti-aliased demo window to the front. Errors of the soundtrack swap propagate.
-void LaunchDemo(WindowSystem& windows, const std::string& demoDir, const ResourceReader& resources,
-                std::int32_t ResolutionIndex, std::int32_t FormatIndex, bool FSAA, bool Sound);
+// anti-aliased demo window to the front. A failed soundtrack swap fails the launch before the
+// demo starts.
+[[nodiscard]] Status LaunchDemo(WindowSystem& windows, const std::string& demoDir, ResourceReader& resources,
+                                std::int32_t resolutionIndex, std::int32_t formatIndex, bool fsaa, bool sound);
 
 // The demo's executable inside its folder.
 std::string DemoExecutablePath(const std::string& demoDir);

@@ -1,14 +1,11 @@
 #pragma once
 #include <cstdint>
 
-#include "demo/Soundtrack.h"
+#include "base/Status.h"
 
 // The demo control of the running program: the system's windows, the folders of Paths and the
 // resources linked into the program.
 
-// Raw resources of the program's own module.
-ResourceReader ModuleResources();
-
-void LaunchDemo(std::int32_t ResolutionIndex, std::int32_t FormatIndex, bool FSAA, bool Sound);
-void HarvestLists();
+[[nodiscard]] Status LaunchDemo(std::int32_t resolutionIndex, std::int32_t formatIndex, bool fsaa, bool sound);
+[[nodiscard]] Status HarvestLists();
 void StopDemo();

@@ -1,15 +1,15 @@
 #include "demo/DemoDialog.h"
 
-WindowHandle WaitForWindow(WindowSystem& windows, TLookupKind Kind, const std::string& Caption,
-                           std::int32_t Tries, WindowHandle Parent, std::uint16_t ItemId) {
+WindowHandle WaitForWindow(WindowSystem& windows, TLookupKind kind, const std::string& caption,
+                           std::int32_t tries, WindowHandle parent, std::uint16_t itemId) {
   WindowHandle result = 0;
-  while (Tries > 0) {
+  while (tries > 0) {
     windows.Sleep(1);
-    --Tries;
-    switch (Kind) {
-      case lkTopLevel: result = windows.FindTopLevel(Caption); break;
-      case lkChildCaption: result = windows.FindChild(Parent, Caption); break;
-      case lkDialogItem: result = windows.DialogItem(Parent, ItemId); break;
+    --tries;
+    switch (kind) {
+      case lkTopLevel: result = windows.FindTopLevel(caption); break;
+      case lkChildCaption: result = windows.FindChild(parent, caption); break;
+      case lkDialogItem: result = windows.DialogItem(parent, itemId); break;
     }
     if (result != 0) break;
   }

@@ -26,8 +26,8 @@ inline constexpr const char* DemoCaptionFSAA = "GLUE (FSAA)";
 // Searches up to `Tries` times, each search preceded by one 1 ms sleep, and stops at the first
 // hit: the dialog opens some time after the demo starts, and its controls may follow later.
 // Returns 0 when nothing was found.
-[[nodiscard]] WindowHandle WaitForWindow(WindowSystem& windows, TLookupKind Kind, const std::string& Caption,
-                           std::int32_t Tries, WindowHandle Parent, std::uint16_t ItemId);
+[[nodiscard]] WindowHandle WaitForWindow(WindowSystem& windows, TLookupKind kind, const std::string& caption,
+                                         std::int32_t tries, WindowHandle parent, std::uint16_t itemId);
 
 // Finds the direct child `caption` of `dialog` and clicks it once; a missing control is skipped.
 void ClickChild(WindowSystem& windows, WindowHandle dialog, const std::string& caption);

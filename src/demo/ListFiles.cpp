@@ -1,17 +1,15 @@
 #include "demo/ListFiles.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "base/Files.h"
 #include "demo/DemoControl.h"
 #include "demo/DemoDialog.h"
-#include "settings/FileWrite.h"
-#include "ui/UniqueHandle.h"
 
 std::string ResolutionListFile(const std::string& configDir) { return configDir + "scresols.dat"; }
 std::string FormatListFile(const std::string& configDir) { return configDir + "scrfrts.dat"; }
 
-std::optional<FileError> ListBoxToFile(WindowSystem& windows, WindowHandle list, const std::string& path) {
+Status ListBoxToFile(WindowSystem& windows, WindowHandle list, const std::string& path) {
   std::string content;
   for (const std::string& item : ReadListBox(windows, list)) content += item + "\r\n";
   return WriteWholeFile(path, content);
@@ -30,33 +28,25 @@ std::vector<std::string> SplitListLines(std::string_view content) {
   return items;
 }
 
-std::optional<FileError> ReadListFile(const std::string& path, std::vector<std::string>& items) {
-  items.clear();
-  ui::CFile file(std::fopen(path.c_str(), "rb"));
-  if (!file) return FileError("Cannot read the file " + path, path, LastFileErrorCode());
+Result<std::vector<std::string>> ReadListFile(const std::string& path) {
   // One byte past the bound tells a file that is too large without reading the rest of it.
-  std::string content(MaxListFileBytes + 1, '\0');
-  const std::size_t got = std::fread(content.data(), 1, content.size(), file.Get());
-  if (std::ferror(file.Get())) return FileError("Cannot read the file " + path, path, LastFileErrorCode());
-  if (got > MaxListFileBytes)
-    return FileError("Cannot read the file " + path + ": it is larger than 1 MiB, too large for a list of the demo",
-                     path, 0);
-  content.resize(got);
-  items = SplitListLines(content);
-  return std::nullopt;
+  Result<std::string> content = ReadWholeFile(path, MaxListFileBytes + 1);
+  if (!content.Ok()) return content.Failure();
+  if (content.Value().size() > MaxListFileBytes)
+    return Error{"Cannot read the file " + path + ": it is larger than 1 MiB, too large for a list of the demo.", 0};
+  return SplitListLines(content.Value());
 }
 
-void HarvestLists(WindowSystem& windows, const std::string& demoDir, const std::string& configDir) {
+Status HarvestLists(WindowSystem& windows, const std::string& demoDir, const std::string& configDir) {
   windows.Open(DemoExecutablePath(demoDir), demoDir, SwHide);
   WindowHandle dialog = WaitForWindow(windows, lkTopLevel, DialogCaption, LookupTries, 0, 0);
-  if (dialog == 0) return;
+  if (dialog == 0) return Status();
   windows.Show(dialog, SwMinimize);
   WindowHandle list = WaitForWindow(windows, lkDialogItem, "", LookupTries, dialog, ResolutionListId);
-  std::optional<FileError> resolutionError = ListBoxToFile(windows, list, ResolutionListFile(configDir));
+  Status resolutions = ListBoxToFile(windows, list, ResolutionListFile(configDir));
   list = WaitForWindow(windows, lkDialogItem, "", LookupTries, dialog, FormatListId);
-  std::optional<FileError> formatError = ListBoxToFile(windows, list, FormatListFile(configDir));
+  Status formats = ListBoxToFile(windows, list, FormatListFile(configDir));
   // The dialog goes in any case: left open, it would block every later start.
   ClickChild(windows, dialog, "Exit");
-  if (resolutionError) throw *resolutionError;
-  if (formatError) throw *formatError;
+  return !resolutions.Ok() ? resolutions : formats;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "demo/WindowSystem.h"
-#include "settings/FileError.h"
+#include "base/Status.h"
 
 // The demo's resolution and screen-format lists, copied once from its setup dialog into two
 // text files: one item per line, CR LF after every line, the bytes as the list box gave them.
@@ -14,15 +14,15 @@
 std::string ResolutionListFile(const std::string& configDir);  // ConfigDir + "scresols.dat"
 std::string FormatListFile(const std::string& configDir);      // ConfigDir + "scrfrts.dat"
 
-// Writes the items of `list` as the bounded list reader returns them to `path`. Nothing when the
-// file was written completely, else the file error (what was written stays).
-[[nodiscard]] std::optional<FileError> ListBoxToFile(WindowSystem& windows, WindowHandle list,
+// Writes the items of `list` as the bounded list reader returns them to `path`. Fails with the
+// file error when the file could not be written completely (what was written stays).
+[[nodiscard]] Status ListBoxToFile(WindowSystem& windows, WindowHandle list,
                                                      const std::string& path);
 
 // Starts the demo, copies both lists of its setup dialog into the two files and dismisses the
 // dialog with "Exit", so the demo never runs. Writes nothing when the dialog does not show. A file
-// that could not be written throws its FileError after the dialog has been dismissed.
-void HarvestLists(WindowSystem& windows, const std::string& demoDir, const std::string& configDir);
+// that could not be written fails the harvest, after the dialog has been dismissed.
+[[nodiscard]] Status HarvestLists(WindowSystem& windows, const std::string& demoDir, const std::string& configDir);
 
 // A list file read back is outside input: anyone can put any file there. These bounds are far
 // beyond any real list (a few dozen items of a few dozen characters) and keep what a bogus file
@@ -35,6 +35,6 @@ inline constexpr std::size_t MaxListItemBytes = 1024;
 // break adds no item. At most MaxListFileItems items of at most MaxListItemBytes bytes each.
 [[nodiscard]] std::vector<std::string> SplitListLines(std::string_view content);
 
-// Reads the list file at `path` into `items` (cleared first). Nothing when it was read, else the
-// FileError naming the file: it cannot be opened or read, or it is larger than MaxListFileBytes.
-[[nodiscard]] std::optional<FileError> ReadListFile(const std::string& path, std::vector<std::string>& items);
+// The items of the list file at `path`. Fails naming the file when it cannot be opened or read,
+// or is larger than MaxListFileBytes.
+[[nodiscard]] Result<std::vector<std::string>> ReadListFile(const std::string& path);

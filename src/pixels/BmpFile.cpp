@@ -1,16 +1,17 @@
 #include "pixels/BmpFile.h"
-#include "pixels/LittleEndian.h"
 
 #include <cassert>
 
+#include "base/LittleEndian.h"
+
 namespace {
 
-BmpResult Fail(std::string text) { return {false, "bitmap: " + std::move(text)}; }
+Error Fail(std::string text) { return Error{"bitmap: " + std::move(text), 0}; }
 
 std::size_t RowStride(std::int64_t width, int bitsPerPixel) { return std::size_t((width * bitsPerPixel + 31) / 32 * 4); }
 
 // pixelOffset: where the rows start, counted from data; 0 means right after the colour table.
-BmpResult ReadDibAt(const std::uint8_t* data, std::size_t size, std::size_t pixelOffset, PixelBitmap& out) {
+Result<PixelBitmap> ReadDibAt(const std::uint8_t* data, std::size_t size, std::size_t pixelOffset) {
   if (size < 40) return Fail("the info header is cut short");
   std::uint32_t headerSize = Get32(data);
   if (headerSize < 40 || headerSize > size) return Fail("unsupported info header size " + std::to_string(headerSize));
@@ -62,8 +63,7 @@ BmpResult ReadDibAt(const std::uint8_t* data, std::size_t size, std::size_t pixe
       result.At(x, std::int32_t(y)) = pixel;
     }
   }
-  out = std::move(result);
-  return {true, {}};
+  return result;
 }
 
 // File header + 40-byte info header; the caller appends colour table and rows.
@@ -93,13 +93,13 @@ std::vector<std::uint8_t> Headers(std::int32_t width, std::int32_t height, int b
 
 }  // namespace
 
-BmpResult ReadDib(const std::uint8_t* data, std::size_t size, PixelBitmap& out) { return ReadDibAt(data, size, 0, out); }
+Result<PixelBitmap> ReadDib(const std::uint8_t* data, std::size_t size) { return ReadDibAt(data, size, 0); }
 
-BmpResult ReadBmpFile(const std::uint8_t* data, std::size_t size, PixelBitmap& out) {
+Result<PixelBitmap> ReadBmpFile(const std::uint8_t* data, std::size_t size) {
   if (size < 14 || data[0] != 'B' || data[1] != 'M') return Fail("not a BMP file");
   std::uint32_t offset = Get32(data + 10);
   if (offset < 14 + 40 || offset > size) return Fail("pixel offset " + std::to_string(offset) + " is out of range");
-  return ReadDibAt(data + 14, size - 14, offset - 14, out);
+  return ReadDibAt(data + 14, size - 14, offset - 14);
 }
 
 std::vector<std::uint8_t> WriteBmp24(const PixelBitmap& bitmap) {

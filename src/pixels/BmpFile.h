@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Status.h"
 #include "pixels/PixelBitmap.h"
 
 // Reading and writing Windows bitmaps. A BMP file is a 14-byte file header followed by a DIB
@@ -11,13 +12,9 @@
 // Read: uncompressed 1, 4, 8, 24 and 32 bits per pixel, bottom-up or top-down, info headers of
 // 40 bytes or more. Everything read is bounds-checked: bitmaps come from outside.
 
-struct BmpResult {
-  bool Ok = false;
-  std::string Error;  // a plain sentence when not Ok
-};
-
-[[nodiscard]] BmpResult ReadBmpFile(const std::uint8_t* data, std::size_t size, PixelBitmap& out);
-[[nodiscard]] BmpResult ReadDib(const std::uint8_t* data, std::size_t size, PixelBitmap& out);
+// A refusal's message says why, starting "bitmap: ".
+[[nodiscard]] Result<PixelBitmap> ReadBmpFile(const std::uint8_t* data, std::size_t size);
+[[nodiscard]] Result<PixelBitmap> ReadDib(const std::uint8_t* data, std::size_t size);
 
 // Largest side and pixel count the reader accepts; far beyond any picture of ours.
 inline constexpr std::int32_t BmpMaxSide = 16384;

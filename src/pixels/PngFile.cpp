@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <string_view>
+
+#include "base/Files.h"
 
 namespace {
 
@@ -73,10 +75,7 @@ std::vector<std::uint8_t> EncodePng(const PixelBitmap& bitmap) {
   return png;
 }
 
-bool WritePngFile(const PixelBitmap& bitmap, const std::string& path) {
+Status WritePngFile(const PixelBitmap& bitmap, const std::string& path) {
   const std::vector<std::uint8_t> png = EncodePng(bitmap);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-  return std::fclose(file) == 0 && written;
+  return WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }

@@ -17,20 +17,10 @@ void SetScreenSaverRunning(bool running) {
 
 }  // namespace
 
-// The style takes effect on the taskbar when the window is shown again. Shown without being
-// activated, and only once: a form calls this when it becomes active too, and must stay so.
-void HideTaskbarButton() {
-  HWND owner = ui::Application::Handle();
-  const LONG style = GetWindowLongA(owner, GWL_EXSTYLE);
-  if ((style & (WS_EX_APPWINDOW | WS_EX_TOOLWINDOW)) == WS_EX_TOOLWINDOW) return;
-  ShowWindow(owner, SW_HIDE);
-  SetWindowLongA(owner, GWL_EXSTYLE, (style & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
-  ShowWindow(owner, SW_SHOWNA);
-}
-
 TfrmScreen::TfrmScreen() {
   Caption = "frmScreen";
   Border = ui::BorderStyle::None;
+  TaskbarButton = false;
   // Centred on the screen as designed; start-up moves it where each mode needs it.
   Width = 320;
   Height = 200;
@@ -60,16 +50,12 @@ void TfrmScreen::FormCreate() {
 }
 
 void TfrmScreen::FormShow() {
-  HideTaskbarButton();
   SetScreenSaverRunning(true);
   if (SaverMode == smShow) {
     // A failed launch is reported, and the watch is armed all the same: without it nothing
     // could end the run.
-    try {
-      LaunchDemo(Settings.ScreenResolutionItem, Settings.ScreenFormatItem, Settings.FSAA, Settings.Sound);
-    } catch (...) {
-      ui::Application::ReportException();
-    }
+    Status launched = LaunchDemo(Settings.ScreenResolutionItem, Settings.ScreenFormatItem, Settings.FSAA, Settings.Sound);
+    if (!launched.Ok()) ui::ShowErrorBox(launched.Failure().Message);
     RenableTimer.SetEnabled(true);
   } else if (SaverMode == smPreview) {
     Sleep(100);

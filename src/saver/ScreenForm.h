@@ -44,6 +44,3 @@ class TfrmScreen : public ui::Form {
 
 extern TfrmScreen* frmScreen;
 
-// Gives the application's hidden owner window the tool-window style: no taskbar button and no
-// task-switcher entry. Every form of the program calls it when shown.
-void HideTaskbarButton();

@@ -52,18 +52,20 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return result;
 }
 
-std::optional<std::int32_t> ParseHandleArg(std::string_view text) {
+Result<std::int32_t> ParseHandleArg(std::string_view text) {
+  if (text.empty()) return Error{"No window handle was given after the mode on the command line.", 0};
+  const Error notAHandle{"\"" + std::string(text) + "\" on the command line is not a window handle (a whole number).", 0};
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  if (i >= text.size()) return std::nullopt;
+  if (i >= text.size()) return notAHandle;
   std::int64_t value = 0;
   for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    if (text[i] < '0' || text[i] > '9') return notAHandle;
     value = value * 10 + (text[i] - '0');
-    if (value > std::int64_t{1} << 31) return std::nullopt;
+    if (value > std::int64_t{1} << 31) return notAHandle;
   }
   if (negative) value = -value;
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  if (value > std::numeric_limits<std::int32_t>::max()) return notAHandle;
   return static_cast<std::int32_t>(value);
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Status.h"
 #include "settings/SaverMode.h"
 
 // What the command line says: the mode and the text of the window-handle argument.
@@ -22,6 +23,6 @@ struct TCommandLine {
 // The arguments after the program name.
 [[nodiscard]] TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-// A window handle given as a signed decimal 32-bit integer; nothing for empty text, other
-// characters or a value outside 32 bits.
-[[nodiscard]] std::optional<std::int32_t> ParseHandleArg(std::string_view text);
+// A window handle given as a signed decimal 32-bit integer. Empty text, other characters or a
+// value outside 32 bits are refused with a sentence for the user.
+[[nodiscard]] Result<std::int32_t> ParseHandleArg(std::string_view text);

@@ -1,13 +1,10 @@
 #include "settings/IniFile.h"
 
 #include <cassert>
-#include <cerrno>
-#include <cstdio>
 #include <vector>
 
-#include "settings/FileReplace.h"
-#include "settings/FileWrite.h"
-#include "ui/UniqueHandle.h"
+#include "base/Files.h"
+#include "base/SystemError.h"
 
 namespace {
 
@@ -100,23 +97,6 @@ std::optional<std::int64_t> ParseDigits(std::string_view text, int base) {
   return value;
 }
 
-// The whole file; nothing when a read failed part way (what was read is not the file), with the
-// system's error code in *readError.
-std::optional<std::string> ReadWholeFile(const std::string& path, bool* exists, std::uint32_t* readError) {
-  std::string content;
-  ui::CFile file(std::fopen(path.c_str(), "rb"));
-  *exists = file || errno != ENOENT;
-  if (!file) return content;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.Get())) > 0) content.append(buffer, got);
-  if (std::ferror(file.Get())) {
-    *readError = LastFileErrorCode();
-    return std::nullopt;
-  }
-  return content;
-}
-
 }  // namespace
 
 std::optional<std::string> IniReadValue(std::string_view content, std::string_view section,
@@ -192,35 +172,25 @@ std::optional<std::int32_t> ParseProfileInt(std::string_view text) {
   return static_cast<std::int32_t>(negative ? -*value : *value);
 }
 
-IniWriteError::IniWriteError(const std::string& path, std::uint32_t code)
-    : FileError("The settings file " + path + " could not be written", path, code) {}
+Error SettingsWriteFailure(const std::string& path, std::uint32_t code) {
+  return SystemFailure("The settings file " + path + " could not be written", code);
+}
 
 std::optional<std::string> IniReadFileValue(const std::string& path, std::string_view section,
                                             std::string_view key) {
-  bool exists;
-  std::uint32_t readError;
-  std::optional<std::string> content = ReadWholeFile(path, &exists, &readError);
-  if (!content) return std::nullopt;
-  return IniReadValue(*content, section, key);
+  // A missing or unreadable file reads as empty.
+  Result<std::string> content = ReadWholeFile(path);
+  if (!content.Ok()) return std::nullopt;
+  return IniReadValue(content.Value(), section, key);
 }
 
-void IniWriteFileValue(const std::string& path, std::string_view section, std::string_view key,
-                       std::string_view value) {
-  bool exists;
-  std::uint32_t readError = 0;
-  std::optional<std::string> content = ReadWholeFile(path, &exists, &readError);
-  // Rewriting from part of the file would drop the rest of it.
-  if (!content) throw IniWriteError(path, readError);
-  if (exists) {
-    // A file we may not change (read-only, locked, unreadable) is refused like the system does.
-    if (!ui::CFile(std::fopen(path.c_str(), "r+b"))) throw IniWriteError(path, LastFileErrorCode());
-  }
-  std::string updated = IniWriteValue(*content, section, key, value);
-  std::string temporary = path + ".tmp";
-  std::optional<FileError> written = WriteWholeFile(temporary, updated);
-  const std::uint32_t code = written ? written->Code() : ReplaceFileWith(temporary, path);
-  if (written || code != 0) {
-    std::remove(temporary.c_str());
-    throw IniWriteError(path, code);
-  }
+Status IniWriteFileValue(const std::string& path, std::string_view section, std::string_view key,
+                         std::string_view value) {
+  Result<std::string> content = ReadWholeFile(path);
+  // Rewriting from part of the file would drop the rest of it; a missing file starts empty.
+  if (!content.Ok() && !IsMissingFile(content.Failure())) return SettingsWriteFailure(path, content.Failure().Code);
+  const std::string updated = IniWriteValue(content.Ok() ? content.Value() : std::string(), section, key, value);
+  Status written = WriteFileAtomically(path, updated);
+  if (!written.Ok()) return SettingsWriteFailure(path, written.Failure().Code);
+  return Status();
 }

@@ -1,11 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "settings/FileError.h"
+#include "base/Status.h"
 
 // The Windows private-profile (INI) format, as GetPrivateProfileString reads it and
 // WritePrivateProfileString writes it, over the file's bytes.
@@ -25,18 +24,15 @@
 // and anything else give nothing. Hex may use all 32 bits ("$FFFFFFFF" is -1).
 [[nodiscard]] std::optional<std::int32_t> ParseProfileInt(std::string_view text);
 
-// A settings write the file system refused; the message names the file and says why.
-class IniWriteError : public FileError {
- public:
-  IniWriteError(const std::string& path, std::uint32_t code);
-};
+// A settings write the file system refused: "The settings file ... could not be written: why."
+[[nodiscard]] Error SettingsWriteFailure(const std::string& path, std::uint32_t code);
 
 // File level, key by key, nothing cached. A missing or unreadable file (or one whose read fails
 // part way) reads as empty.
 [[nodiscard]] std::optional<std::string> IniReadFileValue(const std::string& path, std::string_view section,
                                             std::string_view key);
 // Writes a new file beside the old one and puts it in place, so the user's file is either
-// the old one or the new one, never a half-written one. Throws IniWriteError, also when the
-// old file cannot be read whole.
-void IniWriteFileValue(const std::string& path, std::string_view section, std::string_view key,
+// the old one or the new one, never a half-written one. Fails with SettingsWriteFailure, also when
+// the old file cannot be read whole.
+[[nodiscard]] Status IniWriteFileValue(const std::string& path, std::string_view section, std::string_view key,
                        std::string_view value);

@@ -1,5 +1,7 @@
 #include "settings/Settings.h"
 
+#include <utility>
+
 #include "settings/IniFile.h"
 #include "settings/Paths.h"
 
@@ -28,13 +30,18 @@ void LoadSettings(TSaverSettings& settings, const std::string& iniPath) {
   settings.Sound = ReadBool(iniPath, "Sound", settings.Sound);
 }
 
-void SaveSettings(const TSaverSettings& settings, const std::string& iniPath) {
-  IniWriteFileValue(iniPath, SettingsSection, "ScreenResolutionItem", std::to_string(settings.ScreenResolutionItem));
-  IniWriteFileValue(iniPath, SettingsSection, "ScreenFormatItem", std::to_string(settings.ScreenFormatItem));
-  IniWriteFileValue(iniPath, SettingsSection, "FSAA", settings.FSAA ? "1" : "0");
-  IniWriteFileValue(iniPath, SettingsSection, "Sound", settings.Sound ? "1" : "0");
+Status SaveSettings(const TSaverSettings& settings, const std::string& iniPath) {
+  const std::pair<const char*, std::string> keys[] = {
+      {"ScreenResolutionItem", std::to_string(settings.ScreenResolutionItem)},
+      {"ScreenFormatItem", std::to_string(settings.ScreenFormatItem)},
+      {"FSAA", settings.FSAA ? "1" : "0"},
+      {"Sound", settings.Sound ? "1" : "0"},
+  };
+  for (const auto& [key, value] : keys)
+    if (Status written = IniWriteFileValue(iniPath, SettingsSection, key, value); !written.Ok()) return written;
+  return Status();
 }
 
 void LoadSettings() { LoadSettings(Settings, Paths.IniPath); }
 
-void SaveSettings() { SaveSettings(Settings, Paths.IniPath); }
+Status SaveSettings() { return SaveSettings(Settings, Paths.IniPath); }

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Status.h"
+
 // The four user settings; one process-wide instance, starting as 0, 0, true, true.
 struct TSaverSettings {
   std::int32_t ScreenResolutionItem = 0;
@@ -15,10 +17,10 @@ extern TSaverSettings Settings;
 // Reads the four keys of section "Config" in order; each field keeps its current value where
 // the file has no usable one (missing file, section or key, or text that is not an integer).
 void LoadSettings(TSaverSettings& settings, const std::string& iniPath);
-// Writes the four keys in order, key by key; a refused write throws IniWriteError naming the
-// file, and the keys written before it stay written.
-void SaveSettings(const TSaverSettings& settings, const std::string& iniPath);
+// Writes the four keys in order, key by key; a refused write stops there with the error naming
+// the file, and the keys written before it stay written.
+[[nodiscard]] Status SaveSettings(const TSaverSettings& settings, const std::string& iniPath);
 
 // The same on the process-wide Settings and Paths.IniPath.
 void LoadSettings();
-void SaveSettings();
+[[nodiscard]] Status SaveSettings();

@@ -62,18 +62,16 @@ ImageList ButtonImageList(const char* resourceName) {
   ImageList list(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 6, 0));
   if (!list) return list;
   WindowDC screen(nullptr);
-  HDC from = CreateCompatibleDC(screen.Get()), to = CreateCompatibleDC(screen.Get());
-  HGDIOBJ oldFrom = SelectObject(from, strip.Get());
+  MemoryDC from(CreateCompatibleDC(screen.Get())), to(CreateCompatibleDC(screen.Get()));
+  SelectedObject fromStrip(from.Get(), strip.Get());
   for (int glyph : {0, 0, 0, 1, 0, 0}) {
     GdiObject frame(CreateCompatibleBitmap(screen.Get(), size, size));
-    HGDIOBJ oldTo = SelectObject(to, frame.Get());
-    BitBlt(to, 0, 0, size, size, from, glyph * size, 0, SRCCOPY);
-    SelectObject(to, oldTo);
+    {
+      SelectedObject toFrame(to.Get(), frame.Get());
+      BitBlt(to.Get(), 0, 0, size, size, from.Get(), glyph * size, 0, SRCCOPY);
+    }
     ImageList_AddMasked(list.Get(), static_cast<HBITMAP>(frame.Get()), GlyphSeeThrough);
   }
-  SelectObject(from, oldFrom);
-  DeleteDC(from);
-  DeleteDC(to);
   return list;
 }
 

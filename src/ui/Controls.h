@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ui/Form.h"
-#include "ui/Handles.h"
+#include "base/HandlesWin32.h"
 
 namespace ui {
 

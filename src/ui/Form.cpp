@@ -5,7 +5,7 @@
 #include <exception>
 #include <vector>
 
-#include "ui/Handles.h"
+#include "base/HandlesWin32.h"
 
 namespace ui {
 
@@ -141,6 +141,7 @@ Form::~Form() {
 void Form::Create() {
   if (created_) return;
   created_ = true;
+  if (!TaskbarButton) Application::HideTaskbarButton();
   FormCreate();
 }
 
@@ -210,10 +211,9 @@ HFONT Form::ControlFont(bool bold) {
 
 int Form::TextWidth(const std::string& text, bool bold) {
   WindowDC screen(nullptr);
-  HGDIOBJ old = SelectObject(screen.Get(), ControlFont(bold));
+  SelectedObject font(screen.Get(), ControlFont(bold));
   SIZE size = {};
   GetTextExtentPoint32A(screen.Get(), text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(screen.Get(), old);
   return size.cx;
 }
 
@@ -276,6 +276,7 @@ void Form::FollowFocus() {
 void Form::Show() {
   HWND window = Handle();
   if (!window) return;
+  if (!TaskbarButton) Application::HideTaskbarButton();
   try {
     FormShow();
   } catch (...) {
@@ -402,7 +403,10 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         return MAKELRESULT(GetDlgCtrlID(DefaultButton->window_), DC_HASDEFID);
       break;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE) FormActivate();
+      if (LOWORD(wParam) != WA_INACTIVE) {
+        if (!TaskbarButton) Application::HideTaskbarButton();
+        FormActivate();
+      }
       // Like a dialog box: the focus goes back to the control that had it, or to the first one.
       if (DialogKeys && !controls_.empty()) {
         if (LOWORD(wParam) == WA_INACTIVE) {
@@ -536,6 +540,17 @@ const std::string& Title() {
 }
 
 HWND Handle() { return App().handle; }
+
+// The style takes effect on the taskbar when the window is shown again. Shown without being
+// activated, and only once: a form hides the button when it becomes active too, and must stay so.
+void HideTaskbarButton() {
+  HWND owner = App().handle;
+  const LONG style = GetWindowLongA(owner, GWL_EXSTYLE);
+  if ((style & (WS_EX_APPWINDOW | WS_EX_TOOLWINDOW)) == WS_EX_TOOLWINDOW) return;
+  ShowWindow(owner, SW_HIDE);
+  SetWindowLongA(owner, GWL_EXSTYLE, (style & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
+  ShowWindow(owner, SW_SHOWNA);
+}
 
 void AdoptForm(std::unique_ptr<Form> form) {
   if (!App().mainForm) App().mainForm = form.get();

@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Handles.h"
+#include "base/HandlesWin32.h"
 
 namespace ui {
 
@@ -106,6 +106,9 @@ class Form {
   COLORREF Color = GetSysColor(COLOR_BTNFACE);  // background where FormPaint draws nothing else
   bool DialogKeys = false;        // Tab/Enter/Escape navigate child controls
   bool KeyPreview = false;        // FormKeyPress sees every typed key first, whatever has the focus
+  // False: while this form is up the program has no taskbar button and no task-switcher entry
+  // (Application::HideTaskbarButton when it is created, shown and activated).
+  bool TaskbarButton = true;
   int ModalResult = mrNone;       // set non-zero to end ShowModal
   std::string FontName;           // of every control; empty: the system's dialog font
   int FontHeight = 0;             // in pixels, negative for the character height
@@ -183,6 +186,9 @@ void Initialize();
 void SetTitle(const std::string& title);
 const std::string& Title();      // default: the program's file name without extension
 HWND Handle();                   // the hidden owner window (it carries the taskbar button)
+// Gives the hidden owner window the tool-window style: no taskbar button and no task-switcher
+// entry for the program.
+void HideTaskbarButton();
 void AdoptForm(std::unique_ptr<Form> form);  // the application frees it at the end
 Form* MainForm();
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "pixels/LittleEndian.h"
+#include "base/LittleEndian.h"
 #include "xmplayer/XmPlayer.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "ui/SystemLibrary.h"
+#include "base/SystemLibraryWin32.h"
 #include "xmplayer/XmPlayback.h"
 #include "xmplayer/XmPlayer.h"
 
@@ -13,7 +13,7 @@ namespace {
 // imported (the loader would look beside the program first) but loaded from the system folder
 // when the first song starts. Without it no device opens and XmPlay returns null.
 struct WaveOutApi {
-  ui::SystemLibrary library{"winmm.dll"};
+  SystemLibrary library{"winmm.dll"};
   decltype(&waveOutOpen) Open = library.Entry<decltype(&waveOutOpen)>("waveOutOpen");
   decltype(&waveOutPrepareHeader) PrepareHeader =
       library.Entry<decltype(&waveOutPrepareHeader)>("waveOutPrepareHeader");

@@ -67,8 +67,10 @@ void FileRead(XmSource& source, std::uint8_t* destination, std::uint32_t count) 
 void SourceSetup(XmSource& source, XmSourceKind kind, const void* name, std::uintptr_t param,
                  std::uint8_t* fileCache) {
   XmSourceSystem* system = source.System;
+  ResourceReader* resources = source.Resources;
   source = XmSource{};
   source.System = system;
+  source.Resources = resources;
   source.Kind = kind;
   source.Name = name;
   source.Param = param;
@@ -85,17 +87,16 @@ void SourceOpen(XmSource& source) {
       if (source.SourceData == nullptr) source.SourceSize = 0;
       break;
     case XmSourceKind::Resource: {
-      const std::uint8_t* data = nullptr;
-      std::uint32_t size = 0;
-      if (source.Name == nullptr ||
-          !SystemOf(source).ResourceBytes(source.Param, static_cast<const char*>(source.Name), &data, &size) ||
-          data == nullptr) {
-        data = nullptr;
-        size = 0;
+      ResourceReader& resources = source.Resources != nullptr ? *source.Resources : SystemResources();
+      std::optional<ResourceBytes> bytes;
+      if (source.Name != nullptr)
+        bytes = resources.Read(source.Param, static_cast<const char*>(source.Name), ResourceTypeRcData);
+      if (!bytes || bytes->data() == nullptr) {
+        bytes.reset();
         source.Failed = true;
       }
-      source.SourceData = data;
-      source.SourceSize = size;
+      source.SourceData = bytes ? bytes->data() : nullptr;
+      source.SourceSize = bytes ? static_cast<std::uint32_t>(bytes->size()) : 0;
       break;
     }
     case XmSourceKind::File:

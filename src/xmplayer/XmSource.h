@@ -3,11 +3,14 @@
 // resource of a loaded module.
 #include <cstdint>
 
+#include "base/Resources.h"
+
 enum class XmSourceKind : std::uint8_t { Memory, File, Resource };
 enum class XmSeekMode : std::uint8_t { Absolute, Relative };
 
-// What the file and resource kinds need from the system. The platform's own comes from
-// XmPlatformSourceSystem() (stdio natively, Win32 in the program); tests hand in a fake.
+// What the file kind needs from the system. The platform's own comes from XmPlatformSourceSystem()
+// (stdio natively, Win32 in the program); tests hand in a fake. The resource kind reads through a
+// ResourceReader, the system's by default.
 class XmSourceSystem {
 public:
   virtual ~XmSourceSystem() = default;
@@ -17,9 +20,6 @@ public:
   virtual std::uint32_t ReadAt(void* file, std::uint32_t offset, void* destination,
                                    std::uint32_t count) = 0;
   virtual void CloseReading(void* file) = 0;
-  // The bytes of an RT_RCDATA resource, read in place; false when there is no such resource.
-  virtual bool ResourceBytes(std::uintptr_t module, const char* name, const std::uint8_t** data,
-                            std::uint32_t* size) = 0;
 };
 XmSourceSystem& XmPlatformSourceSystem();
 
@@ -42,6 +42,7 @@ struct XmSource {
   const void* Name = nullptr;             // module bytes, file name or resource name
   std::uintptr_t Param = 0;               // size (memory) or module handle (resource)
   XmSourceSystem* System = nullptr;       // null: the platform's
+  ResourceReader* Resources = nullptr;    // null: the system's
   std::uint8_t* FileCache = nullptr;      // file kind: XmFileCacheBytes bytes
 };
 

@@ -1,4 +1,4 @@
-// The native build's files come through stdio; it has no resources to find.
+// The native build's module files come through stdio.
 #include <cstdio>
 
 #include "xmplayer/XmSource.h"
@@ -16,8 +16,6 @@ public:
   }
 
   void CloseReading(void* file) override { std::fclose(static_cast<std::FILE*>(file)); }
-
-  bool ResourceBytes(std::uintptr_t, const char*, const std::uint8_t**, std::uint32_t*) override { return false; }
 };
 
 }  // namespace

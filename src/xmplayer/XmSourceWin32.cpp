@@ -1,7 +1,6 @@
-// The program's files and resources come from Win32.
+// The program's module files come through Win32.
 #include <windows.h>
 
-#include "ui/Resources.h"
 #include "xmplayer/XmSource.h"
 
 namespace {
@@ -26,14 +25,6 @@ public:
 
   void CloseReading(void* file) override { CloseHandle(file); }
 
-  bool ResourceBytes(std::uintptr_t module, const char* name, const std::uint8_t** data,
-                    std::uint32_t* size) override {
-    auto bytes = ui::ReadResource(reinterpret_cast<HMODULE>(module), name, MAKEINTRESOURCEA(10));  // RT_RCDATA
-    if (!bytes) return false;
-    *data = bytes->data();
-    *size = static_cast<std::uint32_t>(bytes->size());
-    return true;
-  }
 };
 
 }  // namespace

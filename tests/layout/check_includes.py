@@ -3,7 +3,11 @@
   - no folder of src/ includes a folder that includes it back (directly or through others);
   - no unit (a .cpp with its .h) includes a unit that includes it back;
   - nothing includes the entry point (src/app);
-  - no portable file (one the core library builds) reaches a Win32 header through its includes.
+  - no portable file (one the core library builds) reaches a Win32 header through its includes,
+    nor any file of the window layer (src/ui);
+  - the forms' folders (saver, config, about) include none of each other, except that the
+    configuration dialog opens the About box (config may include about);
+  - the ground floor (src/base) includes nothing above it.
 Usage: check_includes.py SRC_DIR CORE_SOURCES_FILE"""
 import os
 import re
@@ -11,6 +15,8 @@ import sys
 
 WIN32_HEADERS = {"windows.h", "shellapi.h", "mmsystem.h", "mmreg.h", "commctrl.h", "commdlg.h",
                  "winuser.h", "winbase.h", "windef.h", "winreg.h", "winnt.h", "shlobj.h", "objbase.h"}
+FORMS = {"saver", "config", "about"}
+FORMS_ALLOWED = {("config", "about")}  # the configuration dialog opens the About box
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -83,6 +89,11 @@ def main():
             inc_folder, inc_unit = inc.split(os.sep)[0], os.path.splitext(inc)[0]
             if inc_folder == "app":
                 errors.append(f"{path} includes the entry point's {inc}")
+            if (folder in FORMS and inc_folder in FORMS and inc_folder != folder
+                    and (folder, inc_folder) not in FORMS_ALLOWED):
+                errors.append(f"{path} in the forms' folder {folder} includes {inc} of {inc_folder}")
+            if folder == "base" and inc_folder != "base":
+                errors.append(f"{path} on the ground floor includes {inc} above it")
             if inc_folder != folder:
                 folder_graph.setdefault(folder, set()).add(inc_folder)
             if inc_unit != unit:
@@ -92,9 +103,12 @@ def main():
             errors.append(f"{what} that include each other: " + ", ".join(group))
 
     def reaches_win32(path, seen):
+        """The include chain from path to a Win32 header or a file of the window layer, if any."""
         if path in seen:
             return None
         seen.add(path)
+        if path.split(os.sep)[0] == "ui":
+            return [path]
         local, system = files[path]
         for header in system:
             if header.lower() in WIN32_HEADERS:
@@ -110,7 +124,7 @@ def main():
             continue
         chain = reaches_win32(os.path.relpath(source, src), set())
         if chain:
-            errors.append("a portable file reaches Win32: " + " -> ".join(chain))
+            errors.append("a portable file reaches Win32 or the window layer: " + " -> ".join(chain))
 
     for e in errors:
         print(e)

@@ -28,8 +28,9 @@ Loaded Load(const std::string& name) {
     return loaded;
   }
   loaded.BitsPerPixel = bytes[28];
-  BmpResult r = ReadBmpFile(bytes.data(), bytes.size(), loaded.Bitmap);
-  EXPECT_TRUE(r.Ok) << path << ": " << r.Error;
+  Result<PixelBitmap> read = ReadBmpFile(bytes.data(), bytes.size());
+  EXPECT_TRUE(read.Ok()) << path << ": " << (read.Ok() ? "" : read.Failure().Message);
+  if (read.Ok()) loaded.Bitmap = std::move(read).Value();
   return loaded;
 }
 

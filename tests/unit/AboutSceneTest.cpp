@@ -302,8 +302,9 @@ TEST(AboutScene, ShippedPictures) {
                                     [&](const TAboutArtPicture& p) { return std::string(p.Name) == e.name; });
     ASSERT_NE(entry, AboutArtPictures.end()) << e.name;
     PixelBitmap& picture = art.*entry->Picture;
-    const BmpResult read = ReadBmpFile(bytes.data(), bytes.size(), picture);
-    ASSERT_TRUE(read.Ok) << e.name << ": " << read.Error;
+    Result<PixelBitmap> read = ReadBmpFile(bytes.data(), bytes.size());
+    ASSERT_TRUE(read.Ok()) << e.name << ": " << read.Failure().Message;
+    picture = std::move(read).Value();
     EXPECT_EQ(picture.Width, e.width) << e.name;
     EXPECT_EQ(picture.Height, e.height) << e.name;
   }
@@ -324,7 +325,7 @@ TEST(AboutScene, ShippedPictures) {
     ++slot;
   }
   EXPECT_TRUE(scene.CloseRequested);
-  EXPECT_TRUE(WritePngFile(sheet, "about-frames.png"));
+  EXPECT_TRUE(WritePngFile(sheet, "about-frames.png").Ok());
 }
 
 TEST(AboutScrollText, TenPartsOfTheirLengthsInTheFontsAlphabet) {

@@ -36,7 +36,11 @@ TEST(Art, ParsesAndWritesEveryDepth) {
     if (bits != 24) EXPECT_EQ(bytes[54 + 4], 0x00) << "blue of colour 1";
     if (bits != 24) EXPECT_EQ(bytes[54 + 6], 0xFF) << "red of colour 1";
     PixelBitmap back;
-    ASSERT_TRUE(ReadBmpFile(bytes.data(), bytes.size(), back).Ok);
+    {
+      Result<PixelBitmap> read = ReadBmpFile(bytes.data(), bytes.size());
+      ASSERT_TRUE(read.Ok());
+      back = std::move(read).Value();
+    }
     EXPECT_EQ(back.Pixels, pixels) << bits << " bpp";
   }
 }
@@ -119,7 +123,11 @@ TEST(Art, OneBitPicturesAndMasks) {
   EXPECT_EQ(bytes[28], 1);
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 8, bytes.end()), rows);
   PixelBitmap back;
-  ASSERT_TRUE(ReadBmpFile(bytes.data(), bytes.size(), back).Ok);
+  {
+    Result<PixelBitmap> read = ReadBmpFile(bytes.data(), bytes.size());
+    ASSERT_TRUE(read.Ok());
+    back = std::move(read).Value();
+  }
   EXPECT_EQ(back.At(0, 0), 0xFFFFFFu);
   EXPECT_EQ(back.At(1, 0), 0x000000u);
   EXPECT_FALSE(ArtToMask(picture, 0x00FF00, bytes, error));

@@ -54,9 +54,9 @@ TEST(BmpRead, DecodesEveryDepthAndRowOrder) {
                        0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 0, 0, 0});
   const std::uint32_t expected[6] = {Red, Green, Blue, Blue, Green, Red};
   for (const auto* dib : {&top4, &bottom8, &bottom24}) {
-    PixelBitmap bitmap;
-    BmpResult r = ReadDib(dib->data(), dib->size(), bitmap);
-    ASSERT_TRUE(r.Ok) << r.Error << " (" << int((*dib)[14]) << " bpp)";
+    Result<PixelBitmap> r = ReadDib(dib->data(), dib->size());
+    ASSERT_TRUE(r.Ok()) << r.Failure().Message << " (" << int((*dib)[14]) << " bpp)";
+    const PixelBitmap& bitmap = r.Value();
     ASSERT_EQ(bitmap.Width, 3);
     ASSERT_EQ(bitmap.Height, 2);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(bitmap.Pixels[i], expected[i]) << int((*dib)[14]) << " bpp, pixel " << i;
@@ -64,7 +64,11 @@ TEST(BmpRead, DecodesEveryDepthAndRowOrder) {
   // 1 bpp, 9 wide: the leftmost pixel is the high bit and a row spills into a second byte.
   auto bottom1 = Dib(9, 2, 1, {Red, White}, {0x7F, 0x00, 0, 0, 0x80, 0x80, 0, 0});
   PixelBitmap mono;
-  ASSERT_TRUE(ReadDib(bottom1.data(), bottom1.size(), mono).Ok);
+  {
+    Result<PixelBitmap> read = ReadDib(bottom1.data(), bottom1.size());
+    ASSERT_TRUE(read.Ok());
+    mono = std::move(read).Value();
+  }
   std::vector<std::uint32_t> monoExpected(18, Red);
   for (int x = 1; x < 8; ++x) monoExpected[std::size_t(9 + x)] = White;
   monoExpected[0] = monoExpected[8] = White;
@@ -72,7 +76,11 @@ TEST(BmpRead, DecodesEveryDepthAndRowOrder) {
   // The file form finds the rows through the file header's offset.
   auto file = WithFileHeader(top4, 3);
   PixelBitmap fromFile;
-  ASSERT_TRUE(ReadBmpFile(file.data(), file.size(), fromFile).Ok);
+  {
+    Result<PixelBitmap> read = ReadBmpFile(file.data(), file.size());
+    ASSERT_TRUE(read.Ok());
+    fromFile = std::move(read).Value();
+  }
   EXPECT_EQ(fromFile.Pixels, std::vector<std::uint32_t>(expected, expected + 6));
 }
 
@@ -93,24 +101,21 @@ TEST(BmpRead, RejectsMalformedInput) {
   for (const Case& c : cases) {
     auto bad = good;
     for (int i = 0; i < c.bytes; ++i) bad[c.offset + i] = std::uint8_t(c.value >> (8 * i));
-    PixelBitmap bitmap;
-    BmpResult r = ReadDib(bad.data(), bad.size(), bitmap);
-    EXPECT_FALSE(r.Ok) << c.what;
-    EXPECT_FALSE(r.Error.empty()) << c.what;
+    Result<PixelBitmap> r = ReadDib(bad.data(), bad.size());
+    ASSERT_FALSE(r.Ok()) << c.what;
+    EXPECT_FALSE(r.Failure().Message.empty()) << c.what;
   }
   // Every cut-short copy is refused, never read past its end (the sanitizers watch).
   auto file = WithFileHeader(good, 3);
   for (std::size_t n = 0; n < file.size(); ++n) {
     std::vector<std::uint8_t> cut(file.begin(), file.begin() + std::ptrdiff_t(n));
-    PixelBitmap bitmap;
-    EXPECT_FALSE(ReadBmpFile(cut.data(), cut.size(), bitmap).Ok) << "cut at " << n;
+    EXPECT_FALSE(ReadBmpFile(cut.data(), cut.size()).Ok()) << "cut at " << n;
   }
   auto badOffset = file;
   Put32(badOffset, 10, 5000);
-  PixelBitmap bitmap;
-  EXPECT_FALSE(ReadBmpFile(badOffset.data(), badOffset.size(), bitmap).Ok);
+  EXPECT_FALSE(ReadBmpFile(badOffset.data(), badOffset.size()).Ok());
   badOffset[0] = 'X';
-  EXPECT_FALSE(ReadBmpFile(badOffset.data(), badOffset.size(), bitmap).Ok);
+  EXPECT_FALSE(ReadBmpFile(badOffset.data(), badOffset.size()).Ok());
 }
 
 TEST(BmpWrite, RoundTripsThroughTheReader) {
@@ -120,7 +125,11 @@ TEST(BmpWrite, RoundTripsThroughTheReader) {
   auto bytes = WriteBmp24(picture);
   EXPECT_EQ(bytes.size(), 14u + 40 + 3 * 16);  // 15 bytes a row, padded to 16
   PixelBitmap back;
-  ASSERT_TRUE(ReadBmpFile(bytes.data(), bytes.size(), back).Ok);
+  {
+    Result<PixelBitmap> read = ReadBmpFile(bytes.data(), bytes.size());
+    ASSERT_TRUE(read.Ok());
+    back = std::move(read).Value();
+  }
   EXPECT_EQ(back.Pixels, picture.Pixels);
 
   std::vector<std::uint8_t> indexes = {0, 1, 2, 3, 4, 4, 3, 2, 1, 0, 1, 1, 1, 1, 1};
@@ -130,7 +139,11 @@ TEST(BmpWrite, RoundTripsThroughTheReader) {
       for (auto& index : indexes) index &= 1;
     auto indexed = WriteBmpIndexed(5, 3, bits, bits == 1 ? std::vector<std::uint32_t>(table.begin(), table.begin() + 2) : table, indexes);
     EXPECT_EQ(indexed[28], bits);
-    ASSERT_TRUE(ReadBmpFile(indexed.data(), indexed.size(), back).Ok) << bits;
+    {
+      Result<PixelBitmap> read = ReadBmpFile(indexed.data(), indexed.size());
+      ASSERT_TRUE(read.Ok()) << bits;
+      back = std::move(read).Value();
+    }
     for (std::size_t i = 0; i < 15; ++i) EXPECT_EQ(back.Pixels[i], table[indexes[i]]) << bits << " bpp, pixel " << i;
   }
 }

@@ -65,7 +65,11 @@ TEST(CommandLine, HandleArgIsASigned32BitDecimal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(ParseHandleArg(c.text), c.value);
+    Result<std::int32_t> parsed = ParseHandleArg(c.text);
+    ASSERT_EQ(parsed.Ok(), c.value.has_value());
+    if (parsed.Ok()) EXPECT_EQ(parsed.Value(), *c.value);
+    // What the user is told names the text, or says that nothing was given.
+    else EXPECT_NE(parsed.Failure().Message.find(*c.text ? c.text : "No window handle"), std::string::npos);
   }
 }
 

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include "DemoFakeWindows.h"
+#include "FakeResources.h"
 #include "demo/DemoControl.h"
+#include "demo/Soundtrack.h"
 
 namespace {
 
@@ -29,7 +31,8 @@ struct PlayedDemo {
     };
   }
   void Launch(int resolution, int format, bool fsaa) {
-    LaunchDemo(fake, DemoDir, nullptr, resolution, format, fsaa, true);
+    FakeResources none;
+    EXPECT_TRUE(LaunchDemo(fake, DemoDir, none, resolution, format, fsaa, true).Ok());
   }
 };
 
@@ -62,7 +65,8 @@ TEST(DemoControlTest, SwitchesEndAsChosenWithOneLoopClickPerLaunch) {
 
 TEST(DemoControlTest, NoDemoGivesUpAfterOneBoundedSearch) {
   FakeWindows fake;
-  LaunchDemo(fake, DemoDir, nullptr, 1, 1, false, true);
+  FakeResources none;
+  EXPECT_TRUE(LaunchDemo(fake, DemoDir, none, 1, 1, false, true).Ok());
   EXPECT_EQ(fake.sleeps, 200);
   EXPECT_EQ(fake.log.size(), 1u);  // only the start
 }
@@ -72,7 +76,8 @@ TEST(DemoControlTest, MissingControlsAreSkippedWithinTheirBounds) {
   // no window, and the dialog's own caption ends the wait for the demo window after one pass.
   FakeWindows fake;
   fake.Add("GLUE");
-  LaunchDemo(fake, DemoDir, nullptr, 4, 5, false, true);
+  FakeResources none;
+  EXPECT_TRUE(LaunchDemo(fake, DemoDir, none, 4, 5, false, true).Ok());
   EXPECT_EQ(fake.sleeps, 1 + 5 * 200 + 1);
   EXPECT_EQ(fake.Count("select 0 4"), 1u);
   EXPECT_EQ(fake.Count("select 0 5"), 1u);
@@ -138,22 +143,23 @@ TEST(DemoControlTest, SoundtrackIsSwappedBeforeTheStartAndItsErrorsStopTheLaunch
 
   FakeWindows fake;
   std::vector<std::uint8_t> silence(SilentTrackSize, 0);
-  ResourceReader resources = [&](const std::string& name, int type) -> std::optional<ResourceBytes> {
-    if (name != "NULLSND" || type != 10) return std::nullopt;
+  FakeResources resources([&](const std::string& name, std::uint32_t type) -> std::optional<ResourceBytes> {
+    if (name != "NULLSND" || type != ResourceTypeRcData) return std::nullopt;
     return ResourceBytes(silence);
-  };
+  });
   std::uintmax_t sizeAtStart = 0;
   fake.onOpen = [&] { sizeAtStart = fs::file_size(track); };
-  LaunchDemo(fake, demoDir, resources, 0, 0, true, false);
+  EXPECT_TRUE(LaunchDemo(fake, demoDir, resources, 0, 0, true, false).Ok());
   EXPECT_EQ(sizeAtStart, static_cast<std::uintmax_t>(SilentTrackSize));
   EXPECT_EQ(fs::file_size(dir / "data" / "VR78f.bak"), static_cast<std::uintmax_t>(DemoTrackSize));
 
   // Back to sound on, then off again with no resource: the error leaves the launch before the
   // start, with the own track back in place.
-  LaunchDemo(fake, demoDir, resources, 0, 0, true, true);
+  EXPECT_TRUE(LaunchDemo(fake, demoDir, resources, 0, 0, true, true).Ok());
   fs::remove(dir / "data" / "VR78f.null");
   FakeWindows failing;
-  EXPECT_THROW(LaunchDemo(failing, demoDir, nullptr, 0, 0, true, false), std::runtime_error);
+  FakeResources none;
+  EXPECT_FALSE(LaunchDemo(failing, demoDir, none, 0, 0, true, false).Ok());
   EXPECT_TRUE(failing.log.empty());
   EXPECT_EQ(fs::file_size(track), static_cast<std::uintmax_t>(DemoTrackSize));
   EXPECT_FALSE(fs::exists(dir / "data" / "VR78f.bak"));

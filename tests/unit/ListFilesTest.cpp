@@ -56,22 +56,21 @@ TEST_F(ListFilesTest, WritesOneLinePerItemWithCrLf) {
     FakeWindows fake;
     WindowHandle list = fake.Add("", fake.Add("GLUE"), 1005);
     fake.At(list).items = c.items;
-    EXPECT_FALSE(ListBoxToFile(fake, list, file.string()).has_value());
+    EXPECT_TRUE(ListBoxToFile(fake, list, file.string()).Ok());
     EXPECT_EQ(ReadFile(file), c.file);
   }
 }
 
 TEST_F(ListFilesTest, AMissingListGivesAnEmptyFileAndAFileErrorNamesTheFileAndWhy) {
   FakeWindows fake;
-  EXPECT_FALSE(ListBoxToFile(fake, 0, (dir / "none.dat").string()).has_value());
+  EXPECT_TRUE(ListBoxToFile(fake, 0, (dir / "none.dat").string()).Ok());
   EXPECT_TRUE(fs::exists(dir / "none.dat"));
   EXPECT_EQ(fs::file_size(dir / "none.dat"), 0u);
   const std::string nowhere = (dir / "no" / "such" / "folder.dat").string();
-  std::optional<FileError> error = ListBoxToFile(fake, 0, nowhere);
-  ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->Path(), nowhere);
-  EXPECT_EQ(error->Code(), static_cast<std::uint32_t>(ENOENT));
-  EXPECT_EQ(std::string(error->what()), "Cannot create the file " + nowhere + ": " + std::strerror(ENOENT) + ".");
+  Status written = ListBoxToFile(fake, 0, nowhere);
+  ASSERT_FALSE(written.Ok());
+  EXPECT_EQ(written.Failure().Code, static_cast<std::uint32_t>(ENOENT));
+  EXPECT_EQ(written.Failure().Message, "Cannot create the file " + nowhere + ": " + std::strerror(ENOENT) + ".");
 }
 
 TEST_F(ListFilesTest, HarvestCopiesBothListsAndDismissesTheDialog) {
@@ -80,7 +79,7 @@ TEST_F(ListFilesTest, HarvestCopiesBothListsAndDismissesTheDialog) {
   fake.At(demo.resolutions).items = {"640x480x16", "800x600x32 \xe9"};
   fake.At(demo.formats).items = {};
   std::ofstream(configDir + "scrfrts.dat") << "stale";
-  HarvestLists(fake, "C:\\d\\", configDir);
+  EXPECT_TRUE(HarvestLists(fake, "C:\\d\\", configDir).Ok());
   EXPECT_EQ(ReadFile(configDir + "scresols.dat"), "640x480x16\r\n800x600x32 \xe9\r\n");
   EXPECT_EQ(ReadFile(configDir + "scrfrts.dat"), "");
   // Started by full path, minimised, nothing but "Exit" clicked, nothing selected.
@@ -104,14 +103,10 @@ TEST_F(ListFilesTest, AHugeClaimedListIsReadOnlyToTheBoundAndAFailedWriteIsRepor
   };
   const std::string resolutions = configDir + "scresols.dat";
   fs::create_symlink("/dev/full", resolutions);
-  try {
-    HarvestLists(fake, "C:\\d\\", configDir);
-    ADD_FAILURE() << "the failed write was not reported";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.Path(), resolutions);
-    EXPECT_EQ(e.Code(), static_cast<std::uint32_t>(ENOSPC));
-    EXPECT_EQ(std::string(e.what()), "Cannot write the file " + resolutions + ": " + std::strerror(ENOSPC) + ".");
-  }
+  Status harvested = HarvestLists(fake, "C:\\d\\", configDir);
+  ASSERT_FALSE(harvested.Ok()) << "the failed write was not reported";
+  EXPECT_EQ(harvested.Failure().Code, static_cast<std::uint32_t>(ENOSPC));
+  EXPECT_EQ(harvested.Failure().Message, "Cannot write the file " + resolutions + ": " + std::strerror(ENOSPC) + ".");
   EXPECT_EQ(lengthReads, 2 * MaxListItems);
   // The item, then an empty line for each claimed item up to the bound.
   EXPECT_EQ(fs::file_size(configDir + "scrfrts.dat"), 5u + 2u * (MaxListItems - 1));
@@ -120,7 +115,7 @@ TEST_F(ListFilesTest, AHugeClaimedListIsReadOnlyToTheBoundAndAFailedWriteIsRepor
 
 TEST_F(ListFilesTest, HarvestWithoutADialogWritesNothing) {
   FakeWindows fake;
-  HarvestLists(fake, "C:\\d\\", configDir);
+  EXPECT_TRUE(HarvestLists(fake, "C:\\d\\", configDir).Ok());
   EXPECT_EQ(fake.sleeps, 200);
   EXPECT_TRUE(fs::is_empty(dir));
 }
@@ -128,7 +123,7 @@ TEST_F(ListFilesTest, HarvestWithoutADialogWritesNothing) {
 TEST_F(ListFilesTest, HarvestOfABareDialogWritesEmptyFilesWithinItsBounds) {
   FakeWindows fake;
   fake.Add("GLUE");
-  HarvestLists(fake, "C:\\d\\", configDir);
+  EXPECT_TRUE(HarvestLists(fake, "C:\\d\\", configDir).Ok());
   EXPECT_EQ(fake.sleeps, 1 + 3 * 200);
   EXPECT_EQ(fs::file_size(configDir + "scresols.dat"), 0u);
   EXPECT_EQ(fs::file_size(configDir + "scrfrts.dat"), 0u);
@@ -172,33 +167,30 @@ TEST(ListLines, BogusContentIsCutToTheBounds) {
 }
 
 TEST_F(ListFilesTest, ReadsAListFileOrNamesTheFileAndWhyNot) {
-  std::vector<std::string> items = {"stale"};
   const std::string path = configDir + "scresols.dat";
   std::ofstream(path, std::ios::binary) << "640x480\r800x600\n";
-  EXPECT_FALSE(ReadListFile(path, items).has_value());
-  EXPECT_EQ(items, (std::vector<std::string>{"640x480", "800x600"}));
+  Result<std::vector<std::string>> items = ReadListFile(path);
+  ASSERT_TRUE(items.Ok());
+  EXPECT_EQ(items.Value(), (std::vector<std::string>{"640x480", "800x600"}));
 
   const std::string missing = configDir + "scrfrts.dat";
-  std::optional<FileError> error = ReadListFile(missing, items);
-  ASSERT_TRUE(error.has_value());
-  EXPECT_TRUE(items.empty());
-  EXPECT_EQ(error->Path(), missing);
-  EXPECT_EQ(std::string(error->what()), "Cannot read the file " + missing + ": " + std::strerror(ENOENT) + ".");
+  Result<std::vector<std::string>> none = ReadListFile(missing);
+  ASSERT_FALSE(none.Ok());
+  EXPECT_EQ(none.Failure().Message, "Cannot read the file " + missing + ": " + std::strerror(ENOENT) + ".");
 }
 
 TEST_F(ListFilesTest, AFileLargerThanTheBoundIsRefusedAndOneAtTheBoundIsRead) {
   const std::string path = configDir + "scresols.dat";
-  std::vector<std::string> items;
   { std::ofstream create(path, std::ios::binary); }
   fs::resize_file(path, MaxListFileBytes);  // all zero bytes: binary, and no line break at all
-  EXPECT_FALSE(ReadListFile(path, items).has_value());
-  EXPECT_EQ(items, std::vector<std::string>{std::string(MaxListItemBytes, '\0')});
+  Result<std::vector<std::string>> items = ReadListFile(path);
+  ASSERT_TRUE(items.Ok());
+  EXPECT_EQ(items.Value(), std::vector<std::string>{std::string(MaxListItemBytes, '\0')});
 
   fs::resize_file(path, 10 * MaxListFileBytes);
-  std::optional<FileError> error = ReadListFile(path, items);
-  ASSERT_TRUE(error.has_value());
-  EXPECT_TRUE(items.empty());
-  EXPECT_EQ(std::string(error->what()),
+  Result<std::vector<std::string>> tooLarge = ReadListFile(path);
+  ASSERT_FALSE(tooLarge.Ok());
+  EXPECT_EQ(tooLarge.Failure().Message,
             "Cannot read the file " + path + ": it is larger than 1 MiB, too large for a list of the demo.");
 }
 

@@ -94,7 +94,11 @@ TEST(PreviewLogo, ShippedLogoFrames) {
   std::vector<std::uint8_t> bmp;
   ASSERT_TRUE(ArtToBmp(art, bmp, error)) << error;
   PixelBitmap logo;
-  ASSERT_TRUE(ReadBmpFile(bmp.data(), bmp.size(), logo).Ok);
+  {
+    Result<PixelBitmap> read = ReadBmpFile(bmp.data(), bmp.size());
+    ASSERT_TRUE(read.Ok());
+    logo = std::move(read).Value();
+  }
 
   const int ticks[] = {0, 1, 2, 19, 27, 44, 65};
   const std::int32_t gap = 4;
@@ -108,7 +112,7 @@ TEST(PreviewLogo, ShippedLogoFrames) {
     ComposePreviewFrame(frame, 152, 112, logo, image);
     strip.Draw(frame, slot++ * (152 + gap), 0);
   }
-  EXPECT_TRUE(WritePngFile(strip, "preview-frames.png"));
+  EXPECT_TRUE(WritePngFile(strip, "preview-frames.png").Ok());
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(SettingsFile, LoadKeepsCurrentValuesWhereTheFileHasNoUsableOne) {
 }
 
 TEST_F(SettingsFile, NewFileHoldsTheSectionAndFourKeysInOrder) {
-  SaveSettings(TSaverSettings{-1, 0, true, false}, path_);
+  ASSERT_TRUE(SaveSettings(TSaverSettings{-1, 0, true, false}, path_).Ok());
   EXPECT_EQ(Read(), "[Config]\r\nScreenResolutionItem=-1\r\nScreenFormatItem=0\r\nFSAA=1\r\nSound=0\r\n");
   TSaverSettings loaded{5, 5, false, true};
   LoadSettings(loaded, path_);
@@ -165,7 +165,7 @@ TEST_F(SettingsFile, EverythingElseInAnExistingFileStaysByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Write(c.before);
-    SaveSettings(TSaverSettings{2, 1, false, false}, path_);
+    ASSERT_TRUE(SaveSettings(TSaverSettings{2, 1, false, false}, path_).Ok());
     EXPECT_EQ(Read(), c.after);
   }
 }
@@ -176,32 +176,26 @@ TEST_F(SettingsFile, RefusedWriteNamesTheFileAndKeepsTheOldOne) {
   Write("[Config]\r\nSound=0\r\n");
   for (const std::string& path : {missingFolder, underAFile, std::string("/proc/kestrune.ini")}) {
     SCOPED_TRACE(path);
-    try {
-      SaveSettings(TSaverSettings{}, path);
-      ADD_FAILURE() << "no error";
-    } catch (const IniWriteError& e) {
-      EXPECT_EQ(e.Path(), path);
-      ASSERT_NE(e.Code(), 0u);
-      EXPECT_EQ(std::string(e.what()), "The settings file " + path + " could not be written: " +
-                                           std::strerror(static_cast<int>(e.Code())) + ".");
-    }
+    Status saved = SaveSettings(TSaverSettings{}, path);
+    ASSERT_FALSE(saved.Ok());
+    const Error& e = saved.Failure();
+    ASSERT_NE(e.Code, 0u);
+    EXPECT_EQ(e.Message, "The settings file " + path + " could not be written: " +
+                             std::strerror(static_cast<int>(e.Code)) + ".");
   }
   EXPECT_EQ(Read(), "[Config]\r\nSound=0\r\n");
 
   // The new copy cannot be made beside the file, or not written whole (a full disk): the user's
   // file stays as it was.
   fs::create_directory(path_ + ".tmp");
-  EXPECT_THROW(SaveSettings(TSaverSettings{}, path_), IniWriteError);
+  EXPECT_FALSE(SaveSettings(TSaverSettings{}, path_).Ok());
   EXPECT_EQ(Read(), "[Config]\r\nSound=0\r\n");
   fs::remove(path_ + ".tmp");
   if (fs::exists("/dev/full")) {
     fs::create_symlink("/dev/full", path_ + ".tmp");
-    try {
-      SaveSettings(TSaverSettings{}, path_);
-      ADD_FAILURE() << "no error";
-    } catch (const IniWriteError& e) {
-      EXPECT_EQ(e.Code(), static_cast<std::uint32_t>(ENOSPC));
-    }
+    Status saved = SaveSettings(TSaverSettings{}, path_);
+    ASSERT_FALSE(saved.Ok());
+    EXPECT_EQ(saved.Failure().Code, static_cast<std::uint32_t>(ENOSPC));
     EXPECT_EQ(Read(), "[Config]\r\nSound=0\r\n");
   }
 }
@@ -212,13 +206,10 @@ TEST_F(SettingsFile, AReadThatFailsPartWayLeavesTheFileAsItWas) {
   for (int i = 0; before.size() < 10000; ++i) before += "Key" + std::to_string(i) + "=value\r\n";
   Write(before);
   readFault = {path_, 4096};
-  try {
-    SaveSettings(TSaverSettings{}, path_);
-    ADD_FAILURE() << "no error";
-  } catch (const IniWriteError& e) {
-    EXPECT_EQ(e.Path(), path_);
-    EXPECT_EQ(e.Code(), static_cast<std::uint32_t>(EIO));
-  }
+  Status saved = SaveSettings(TSaverSettings{}, path_);
+  ASSERT_FALSE(saved.Ok());
+  EXPECT_NE(saved.Failure().Message.find(path_), std::string::npos);
+  EXPECT_EQ(saved.Failure().Code, static_cast<std::uint32_t>(EIO));
   readFault = {};
   EXPECT_EQ(Read(), before);
   EXPECT_FALSE(fs::exists(path_ + ".tmp"));

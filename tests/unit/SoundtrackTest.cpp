@@ -16,7 +16,7 @@
 #include <map>
 
 #include "demo/Soundtrack.h"
-#include "settings/FileError.h"
+#include "FakeResources.h"
 
 namespace fs = std::filesystem;
 
@@ -93,10 +93,12 @@ void Lay(const fs::path& path, Kind kind) {
 }
 
 // The program's resources as the tests give them: NULLSND is the Silent content.
-std::optional<ResourceBytes> Resources(const std::string& name, int type) {
-  if (name != "NULLSND" || type != 10) return std::nullopt;
-  return ResourceBytes(Content(Silent));
-}
+FakeResources Resources([](const std::string& name, std::uint32_t type) -> std::optional<ResourceBytes> {
+  if (name != "NULLSND" || type != ResourceTypeRcData) return std::nullopt;
+  static const Bytes silent = Content(Silent);
+  return ResourceBytes(silent);
+});
+FakeResources NoResources;
 
 class SoundtrackTest : public ::testing::Test {
 protected:
@@ -163,40 +165,35 @@ TEST_F(SoundtrackTest, SwapsByTheFileSizes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Lay(c.before[0], c.before[1], c.before[2]);
-    SwapSoundtrack(Track(), c.sound, Resources);
+    EXPECT_TRUE(SwapSoundtrack(Track(), c.sound, Resources).Ok());
     Expect(c.after[0], c.after[1], c.after[2]);
   }
 }
 
 TEST_F(SoundtrackTest, ARoundTripReusesTheSilentTrack) {
   Lay(Own, None, None);
-  for (bool sound : {false, true, false, true}) SwapSoundtrack(Track(), sound, Resources);
+  for (bool sound : {false, true, false, true}) ASSERT_TRUE(SwapSoundtrack(Track(), sound, Resources).Ok());
   Expect(Own, None, Silent);
   // The second silencing renamed the kept .null instead of writing the resource again.
-  SwapSoundtrack(Track(), false, [](const std::string&, int) -> std::optional<ResourceBytes> {
+  FakeResources unread([](const std::string&, std::uint32_t) -> std::optional<ResourceBytes> {
     ADD_FAILURE() << "resource read";
     return std::nullopt;
   });
+  EXPECT_TRUE(SwapSoundtrack(Track(), false, unread).Ok());
   Expect(Silent, Own, None);
 }
 
 TEST_F(SoundtrackTest, ResourceErrorsNameTheFileAndPutTheOwnTrackBack) {
   Lay(Own, None, None);
-  try {
-    SwapSoundtrack(Track(), false, [](const std::string&, int) { return std::optional<ResourceBytes>(); });
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(Track()), std::string::npos) << e.what();
-  }
+  Status swapped = SwapSoundtrack(Track(), false, NoResources);
+  ASSERT_FALSE(swapped.Ok());
+  EXPECT_NE(swapped.Failure().Message.find(Track()), std::string::npos) << swapped.Failure().Message;
   Expect(Own, None, None);
 
   const std::string nowhere = (demoDir / "missing" / "x.mp3").string();
-  try {
-    ResourceToFile(Resources, "NULLSND", 10, nowhere);
-    FAIL() << "no error";
-  } catch (const FileError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create the file " + nowhere + ": " + std::strerror(ENOENT) + ".");
-  }
+  Status written = ResourceToFile(Resources, "NULLSND", ResourceTypeRcData, nowhere);
+  ASSERT_FALSE(written.Ok());
+  EXPECT_EQ(written.Failure().Message, "Cannot create the file " + nowhere + ": " + std::strerror(ENOENT) + ".");
 }
 
 TEST_F(SoundtrackTest, ASilentTrackCutShortPutsTheOwnTrackBack) {
@@ -209,25 +206,19 @@ TEST_F(SoundtrackTest, ASilentTrackCutShortPutsTheOwnTrackBack) {
   if (old.rlim_cur < small.rlim_cur) GTEST_SKIP() << "files are limited to " << old.rlim_cur << " bytes already";
   auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string error = "no error";
-  std::uint32_t code = 0;
-  try {
-    SwapSoundtrack(Track(), false, Resources);
-  } catch (const FileError& e) {
-    error = e.what();
-    code = e.Code();
-  }
+  Status swapped = SwapSoundtrack(Track(), false, Resources);
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(code, static_cast<std::uint32_t>(EFBIG)) << error;
-  EXPECT_NE(error.find(Track()), std::string::npos) << error;
+  ASSERT_FALSE(swapped.Ok());
+  EXPECT_EQ(swapped.Failure().Code, static_cast<std::uint32_t>(EFBIG)) << swapped.Failure().Message;
+  EXPECT_NE(swapped.Failure().Message.find(Track()), std::string::npos) << swapped.Failure().Message;
   Expect(Own, None, None);
 }
 
 TEST_F(SoundtrackTest, ResourceToFileReplacesContent) {
   const fs::path target = data / "out.mp3";
   WriteFile(target, Pattern(SilentTrackSize + 5000, 9));
-  ResourceToFile(Resources, "NULLSND", 10, target.string());
+  ASSERT_TRUE(ResourceToFile(Resources, "NULLSND", ResourceTypeRcData, target.string()).Ok());
   EXPECT_TRUE(ReadFile(target) == Content(Silent));
 }
 
@@ -245,7 +236,7 @@ TEST_F(SoundtrackTest, AReadOnlyTrackIsLeftAlone) {
   fs::permissions(data / "VR78f.mp3", fs::perms::owner_read | fs::perms::group_read);
   if (std::ofstream(data / "VR78f.mp3", std::ios::in | std::ios::out))
     GTEST_SKIP() << "this user may write read-only files";
-  SwapSoundtrack(Track(), false, Resources);
+  EXPECT_TRUE(SwapSoundtrack(Track(), false, Resources).Ok());
   Expect(Own, None, None);
 }
 
@@ -264,7 +255,7 @@ TEST_F(SoundtrackTest, ATrackHeldByARunningProgramIsLeftAlone) {
   char* argv[] = {path.data(), seconds.data(), nullptr};
   ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
   const bool busy = !std::ofstream(track, std::ios::in | std::ios::out);
-  if (busy) SwapSoundtrack(Track(), false, Resources);
+  if (busy) EXPECT_TRUE(SwapSoundtrack(Track(), false, Resources).Ok());
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
   if (!busy) GTEST_SKIP() << "this system lets a running program's file be written";

@@ -214,7 +214,7 @@ TEST(XmPlayback, StopNullSourceAndVolume) {
 
 // A source system that serves one module as a file and as a resource, and at the first read of
 // a new song checks that nothing of the song before is still held.
-class Library final : public XmSourceSystem {
+class Library final : public XmSourceSystem, public ResourceReader {
 public:
   std::vector<std::uint8_t> module;
   std::function<void()> atOpen = [] {};
@@ -232,12 +232,10 @@ public:
     return n;
   }
   void CloseReading(void*) override {}
-  bool ResourceBytes(std::uintptr_t, const char*, const std::uint8_t** data, std::uint32_t* size) override {
+  std::optional<ResourceBytes> Read(std::uintptr_t, const char*, std::uint32_t) override {
     ++resourceFinds;
     atOpen();
-    *data = module.data();
-    *size = static_cast<std::uint32_t>(module.size());
-    return true;
+    return ResourceBytes(module.data(), module.size());
   }
 };
 
@@ -247,6 +245,7 @@ TEST(XmPlayback, ASecondPlayReleasesTheFirstBeforeReadingTheSecond) {
   Library library;
   library.module = Song(64, "second");
   playback.player->Source.System = &library;
+  playback.player->Source.Resources = &library;
   ASSERT_NE(playback.Play(Song(64, "first")), nullptr);
   ASSERT_TRUE(WaitUntil([&] { return playback.device.Entered() > 20; }));
   EXPECT_STREQ(XmGetTitle(*playback.player), "first");
@@ -295,6 +294,7 @@ TEST(XmPlayback, FlagsChooseSourcePlayOnceAndPause) {
     Library library;
     library.module = song;
     playback.player->Source.System = &library;
+    playback.player->Source.Resources = &library;
     const void* source = (c.flags & XmFromMemory) ? static_cast<const void*>(song.data()) : "MUSIC";
     ASSERT_NE(XmPlay(*playback.player, playback.device, playback.threads, source, song.size(), c.flags), nullptr)
         << c.flags;

@@ -17,7 +17,7 @@ std::vector<std::uint8_t> Pattern(std::size_t size) {
   return bytes;
 }
 
-class FakeSystem final : public XmSourceSystem {
+class FakeSystem final : public XmSourceSystem, public ResourceReader {
 public:
   std::vector<std::uint8_t> file;
   bool fileExists = true;
@@ -35,11 +35,9 @@ public:
     return n;
   }
   void CloseReading(void*) override { ++closes; }
-  bool ResourceBytes(std::uintptr_t, const char*, const std::uint8_t** data, std::uint32_t* size) override {
-    if (!resourceExists) return false;
-    *data = resource.data();
-    *size = static_cast<std::uint32_t>(resource.size());
-    return true;
+  std::optional<ResourceBytes> Read(std::uintptr_t, const char*, std::uint32_t type) override {
+    if (!resourceExists || type != ResourceTypeRcData) return std::nullopt;
+    return ResourceBytes(resource.data(), resource.size());
   }
 };
 
@@ -54,6 +52,7 @@ struct Source {
     system.file = memory;
     system.resource = memory;
     source.System = &system;
+    source.Resources = &system;
     const void* argument = kind == XmSourceKind::Memory ? static_cast<const void*>(memory.data())
                                                         : static_cast<const void*>("module");
     SourceSetup(source, kind, argument, size, cache.data());
@@ -135,6 +134,7 @@ TEST(XmSourceResource, MissingResourceReadsNothingAndFails) {
   FakeSystem system;
   system.resourceExists = false;
   source.System = &system;
+  source.Resources = &system;
   SourceSetup(source, XmSourceKind::Resource, "MUSIC", 0, nullptr);
   SourceOpen(source);
   EXPECT_TRUE(source.Failed);
@@ -209,6 +209,7 @@ TEST(XmSourceFile, MissingFileFailsAndIsNotClosed) {
   FakeSystem system;
   system.fileExists = false;
   source.System = &system;
+  source.Resources = &system;
   SourceSetup(source, XmSourceKind::File, "missing.xm", 0, cache.data());
   SourceOpen(source);
   EXPECT_TRUE(source.Failed);

@@ -75,11 +75,12 @@ bool LoadArt(const std::string& folder, TAboutArt& art) {
       std::fprintf(stderr, "aboutframes: cannot read %s\n", path.c_str());
       return false;
     }
-    const BmpResult read = ReadBmpFile(bytes.data(), bytes.size(), art.*picture.Picture);
-    if (!read.Ok) {
-      std::fprintf(stderr, "aboutframes: %s: %s\n", path.c_str(), read.Error.c_str());
+    Result<PixelBitmap> read = ReadBmpFile(bytes.data(), bytes.size());
+    if (!read.Ok()) {
+      std::fprintf(stderr, "aboutframes: %s: %s\n", path.c_str(), read.Failure().Message.c_str());
       return false;
     }
+    art.*picture.Picture = std::move(read).Value();
   }
   return true;
 }
@@ -159,8 +160,8 @@ int main(int argc, char** argv) {
       }
       ComposeAboutFrame(scene, frame);
       const std::string name = FrameName(event);
-      if (!WritePngFile(frame, outFolder + "/" + name)) {
-        std::fprintf(stderr, "aboutframes: cannot write %s/%s\n", outFolder.c_str(), name.c_str());
+      if (Status written = WritePngFile(frame, outFolder + "/" + name); !written.Ok()) {
+        std::fprintf(stderr, "aboutframes: %s\n", written.Failure().Message.c_str());
         return 1;
       }
       pending = name;

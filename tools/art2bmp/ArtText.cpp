@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "base/LittleEndian.h"
 #include "pixels/BmpFile.h"
-#include "pixels/LittleEndian.h"
 
 namespace {
 

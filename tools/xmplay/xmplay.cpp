@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Files.h"
+#include "base/HandlesWin32.h"
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmPlayback.h"
 #include "xmplayer/XmPlayer.h"
@@ -32,20 +34,6 @@ bool ParseNumber(const char* text, unsigned long& value) {
   char* end = nullptr;
   value = std::strtoul(text, &end, 10);
   return *text >= '0' && *text <= '9' && *end == '\0';
-}
-
-bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  std::uint8_t chunk[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (bytes.size() > 0xFFFFFFFFu) break;
-  }
-  const bool ok = !std::ferror(file) && bytes.size() <= 0xFFFFFFFFu;
-  std::fclose(file);
-  return ok;
 }
 
 // Why XmPlay refused: the module is loaded once more on its own, to name the loader's reason.
@@ -104,13 +92,16 @@ int main(int argc, char** argv) {
   XmSourceKind kind = XmSourceKind::File;
   const void* source = path;
   std::uintptr_t param = 0;
-  std::vector<std::uint8_t> bytes;
-  HMODULE library = nullptr;
+  std::string bytes;
+  ModuleHandle library;
   if (memory) {
-    if (!ReadWholeFile(path, bytes)) {
+    // One byte more than a module may have tells a file that is too large.
+    Result<std::string> read = ReadWholeFile(path, std::size_t{0xFFFFFFFFu} + 1);
+    if (!read.Ok() || read.Value().size() > 0xFFFFFFFFu) {
       std::printf("xmplay: cannot read %s\n", path);
       return 1;
     }
+    bytes = std::move(read).Value();
     kind = XmSourceKind::Memory;
     source = bytes.data();
     param = bytes.size();
@@ -120,14 +111,14 @@ int main(int argc, char** argv) {
     char full[MAX_PATH];
     const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
     if (length > 0 && length < MAX_PATH)
-      library = LoadLibraryExA(full, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    if (library == nullptr) {
+      library.Reset(LoadLibraryExA(full, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    if (!library) {
       std::printf("xmplay: cannot open %s as a program or library\n", path);
       return 1;
     }
     kind = XmSourceKind::Resource;
     source = resource;
-    param = reinterpret_cast<std::uintptr_t>(library);
+    param = reinterpret_cast<std::uintptr_t>(library.Get());
   } else {
     flags |= XmFromFile;
   }
@@ -137,7 +128,6 @@ int main(int argc, char** argv) {
   if (device == nullptr) {
     std::printf("xmplay: cannot play %s: %s\n", resource != nullptr ? resource : path,
                 Reason(kind, source, param, once).c_str());
-    if (library != nullptr) FreeLibrary(library);
     return 1;
   }
 
@@ -155,7 +145,6 @@ int main(int argc, char** argv) {
     Sleep(once ? 10 : 50);
   }
   XmStop();
-  if (library != nullptr) FreeLibrary(library);
   std::printf("title: %s\nelapsed_ms: %u\n", title.c_str(), static_cast<unsigned>(elapsed));
   return 0;
 }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "pixels/LittleEndian.h"
+#include "base/LittleEndian.h"
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmPlayer.h"
 #include "xmplayer/XmRender.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pixels/LittleEndian.h"
+#include "base/LittleEndian.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 #pragma once
 #include <windows.h>
-#include "ui/Handles.h"
 
-namespace ui {
+#include "base/HandlesWin32.h"
 
 // A DLL loaded from the system folder only, never by the default search order, so a
 // same-named file planted beside the program or in the working folder is never loaded.
@@ -25,5 +24,3 @@ class SystemLibrary {
  private:
   ModuleHandle module_;
 };
-
-}  // namespace ui

@@ -1,8 +1,4 @@
-#include "ui/SystemLibrary.h"
-
-namespace ui {
+#include "base/SystemLibraryWin32.h"
 
 SystemLibrary::SystemLibrary(const char* name)
     : module_(LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {}
-
-}  // namespace ui

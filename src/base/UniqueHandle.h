@@ -1,9 +1,8 @@
 #pragma once
-// Portable: the portable core uses it for C files; Handles.h adds the Win32 kinds.
+// Owning wrappers for handles: every handle, file, DC or selected object of the program is
+// released by one of these, never by hand. HandlesWin32.h adds the Win32 kinds.
 #include <cstdio>
 #include <utility>
-
-namespace ui {
 
 // Owns one handle and releases it exactly once; movable, never copied.
 // Close is a function object so each handle kind names its own release call.
@@ -44,5 +43,3 @@ inline bool CloseFile(CFile& file) {
   std::FILE* raw = file.Release();
   return raw == nullptr || std::fclose(raw) == 0;
 }
-
-}  // namespace ui
