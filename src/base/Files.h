@@ -6,8 +6,14 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Status.h"
+
+// Bytes made as a vector, seen as the text the file calls take.
+inline std::string_view ByteView(const std::vector<std::uint8_t>& bytes) {
+  return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
 
 // The file's bytes, or its first atMost bytes. Fails with "Cannot read the file ..." when it
 // cannot be opened or a read fails part way (what was read is not the file).

@@ -77,5 +77,5 @@ std::vector<std::uint8_t> EncodePng(const PixelBitmap& bitmap) {
 
 Status WritePngFile(const PixelBitmap& bitmap, const std::string& path) {
   const std::vector<std::uint8_t> png = EncodePng(bitmap);
-  return WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  return WriteWholeFile(path, ByteView(png));
 }

@@ -5,6 +5,20 @@
 
 namespace {
 
+// The value of a result that must hold one (an empty one, after the failure is noted, if not).
+template <class T>
+T Made(Result<T> result) {
+  EXPECT_TRUE(result.Ok()) << (result.Ok() ? "" : result.Failure().Message);
+  return result.Ok() ? std::move(result).Value() : T{};
+}
+
+// The message of a result that must be a refusal.
+template <class T>
+std::string Refusal(const Result<T>& result) {
+  EXPECT_FALSE(result.Ok());
+  return result.Ok() ? std::string() : result.Failure().Message;
+}
+
 const char* const Sample =
     "// a 3 x 2 test picture\r\n"
     "size 3 2\n"
@@ -20,8 +34,7 @@ const char* const Sample =
 
 TEST(Art, ParsesAndWritesEveryDepth) {
   ArtPicture picture;
-  std::string error;
-  ASSERT_TRUE(ParseArt(Sample, picture, error)) << error;
+  picture = Made(ParseArt(Sample));
   EXPECT_EQ(picture.Width, 3);
   EXPECT_EQ(picture.Height, 2);
   EXPECT_EQ(picture.Colours, (std::vector<std::uint32_t>{0x000000, 0xFFCC00, 0x0A0B0C}));
@@ -30,7 +43,7 @@ TEST(Art, ParsesAndWritesEveryDepth) {
   for (int bits : {4, 8, 24}) {
     picture.BitsPerPixel = bits;
     std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(ArtToBmp(picture, bytes, error)) << error;
+    bytes = Made(ArtToBmp(picture));
     EXPECT_EQ(bytes[28], bits);
     // Indexed files keep the palette order as the colour table (a font's colours sit at known indexes).
     if (bits != 24) EXPECT_EQ(bytes[54 + 4], 0x00) << "blue of colour 1";
@@ -67,9 +80,7 @@ TEST(Art, RejectsMalformedPictures) {
       {"size 2 2\npalette\n.\n", "six hex digits"},
   };
   for (const Case& c : cases) {
-    ArtPicture picture;
-    std::string error;
-    EXPECT_FALSE(ParseArt(c.text, picture, error)) << c.text;
+    const std::string error = Refusal(ParseArt(c.text));
     EXPECT_NE(error.find(c.mention), std::string::npos) << "error '" << error << "' for:\n" << c.text;
   }
 }
@@ -83,28 +94,23 @@ TEST(Art, RefusesWhatTheBitmapCannotHold) {
   }
   text += "pixels\n" + row + "\n";
   ArtPicture picture;
-  std::string error;
-  ASSERT_TRUE(ParseArt(text, picture, error)) << error;
+  picture = Made(ParseArt(text));
   std::vector<std::uint8_t> bytes;
-  EXPECT_FALSE(ArtToBmp(picture, bytes, error));
-  EXPECT_NE(error.find("17 palette entries"), std::string::npos) << error;
+  EXPECT_NE(Refusal(ArtToBmp(picture)).find("17 palette entries"), std::string::npos);
   picture.BitsPerPixel = 8;
-  EXPECT_TRUE(ArtToBmp(picture, bytes, error)) << error;
+  bytes = Made(ArtToBmp(picture));
 
-  ASSERT_TRUE(ParseArt("size 1 1\npalette\n. none\npixels\n.\n", picture, error)) << error;
-  EXPECT_FALSE(ArtToBmp(picture, bytes, error));
-  EXPECT_NE(error.find("icons only"), std::string::npos) << error;
+  picture = Made(ParseArt("size 1 1\npalette\n. none\npixels\n.\n"));
+  EXPECT_NE(Refusal(ArtToBmp(picture)).find("icons only"), std::string::npos);
 }
 
 // 1-bit pictures keep the two palette entries as the colour table; a mask marks the see-through
 // colour white. Both are 9 wide, so a row spills into a second byte and pads to four.
 TEST(Art, OneBitPicturesAndMasks) {
   ArtPicture picture;
-  std::string error;
-  ASSERT_TRUE(ParseArt("size 9 2\nbpp 1\npalette\n. 000000\n# ffffff\npixels\n#.......#\n.#######.\n", picture, error))
-      << error;
+  picture = Made(ParseArt("size 9 2\nbpp 1\npalette\n. 000000\n# ffffff\npixels\n#.......#\n.#######.\n"));
   std::vector<std::uint8_t> bytes;
-  ASSERT_TRUE(ArtToBmp(picture, bytes, error)) << error;
+  bytes = Made(ArtToBmp(picture));
   EXPECT_EQ(bytes[28], 1);
   EXPECT_EQ(bytes.size(), 14u + 40 + 2 * 4 + 2 * 4);
   const std::vector<std::uint8_t> rows = {0x7F, 0x00, 0, 0, 0x80, 0x80, 0, 0};  // bottom row first
@@ -112,14 +118,12 @@ TEST(Art, OneBitPicturesAndMasks) {
   EXPECT_EQ(bytes[54 + 4 + 2], 0xFF) << "colour 1 is the second entry, white";
 
   // A third colour does not fit one bit.
-  ASSERT_TRUE(ParseArt("size 1 1\nbpp 1\npalette\n. 000000\n# ffffff\no 808080\npixels\no\n", picture, error)) << error;
-  EXPECT_FALSE(ArtToBmp(picture, bytes, error));
-  EXPECT_NE(error.find("3 palette entries"), std::string::npos) << error;
+  picture = Made(ParseArt("size 1 1\nbpp 1\npalette\n. 000000\n# ffffff\no 808080\npixels\no\n"));
+  EXPECT_NE(Refusal(ArtToBmp(picture)).find("3 palette entries"), std::string::npos);
 
   // The mask of a 24-bit sprite over magenta: every colour but magenta is figure (black).
-  ASSERT_TRUE(ParseArt("size 9 2\npalette\nm ff00ff\na 102030\nb fe00ff\npixels\nmabababam\nammmmmmma\n", picture, error))
-      << error;
-  ASSERT_TRUE(ArtToMask(picture, 0xFF00FF, bytes, error)) << error;
+  picture = Made(ParseArt("size 9 2\npalette\nm ff00ff\na 102030\nb fe00ff\npixels\nmabababam\nammmmmmma\n"));
+  bytes = Made(ArtToMask(picture, 0xFF00FF));
   EXPECT_EQ(bytes[28], 1);
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 8, bytes.end()), rows);
   PixelBitmap back;
@@ -130,8 +134,7 @@ TEST(Art, OneBitPicturesAndMasks) {
   }
   EXPECT_EQ(back.At(0, 0), 0xFFFFFFu);
   EXPECT_EQ(back.At(1, 0), 0x000000u);
-  EXPECT_FALSE(ArtToMask(picture, 0x00FF00, bytes, error));
-  EXPECT_NE(error.find("00ff00 is not in the palette"), std::string::npos) << error;
+  EXPECT_NE(Refusal(ArtToMask(picture, 0x00FF00)).find("00ff00 is not in the palette"), std::string::npos);
 }
 
 std::uint32_t Get32(const std::vector<std::uint8_t>& v, std::size_t at) {
@@ -140,12 +143,11 @@ std::uint32_t Get32(const std::vector<std::uint8_t>& v, std::size_t at) {
 
 TEST(Art, IconHoldsColourAlphaAndMask) {
   ArtPicture big, small;
-  std::string error;
   // 9 wide: the mask row spills into a second byte and pads to 4.
-  ASSERT_TRUE(ParseArt("size 9 2\npalette\n- none\n# 102030\npixels\n#-------#\n---------\n", big, error)) << error;
-  ASSERT_TRUE(ParseArt("size 1 1\npalette\n# 405060\npixels\n#\n", small, error)) << error;
+  big = Made(ParseArt("size 9 2\npalette\n- none\n# 102030\npixels\n#-------#\n---------\n"));
+  small = Made(ParseArt("size 1 1\npalette\n# 405060\npixels\n#\n"));
   std::vector<std::uint8_t> ico;
-  ASSERT_TRUE(ArtToIco({big, small}, ico, error)) << error;
+  ico = Made(ArtToIco({big, small}));
   EXPECT_EQ(Get32(ico, 0), 0x00010000u);   // reserved 0, type 1 (icon)
   EXPECT_EQ(ico[4], 2);                    // two images
   EXPECT_EQ(ico[6], 9);                    // first entry: 9 x 2

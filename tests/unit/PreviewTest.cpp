@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "../../tools/art2bmp/ArtText.h"
+#include "base/Files.h"
+#include "pixels/BmpFile.h"
 #include "pixels/PngFile.h"
 #include "saver/PreviewLogo.h"
-#include "pixels/BmpFile.h"
 
 namespace {
 
@@ -82,17 +80,17 @@ TEST(PreviewLogo, FrameIsBlackWithTheLogoAtItsPlace) {
 // The shipped logo, drawn in frames of a 152 x 112 preview at the turning points, side by side
 // in preview-frames.png (in the test's working folder) for a person to look at.
 TEST(PreviewLogo, ShippedLogoFrames) {
-  std::ifstream in(KESTRUNE_SOURCE_DIR "/resources/logo.txt", std::ios::binary);
-  ASSERT_TRUE(in) << "resources/logo.txt";
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ArtPicture art;
-  std::string error;
-  ASSERT_TRUE(ParseArt(text, art, error)) << error;
+  Result<std::string> text = ReadWholeFile(KESTRUNE_SOURCE_DIR "/resources/logo.txt");
+  ASSERT_TRUE(text.Ok()) << text.Failure().Message;
+  Result<ArtPicture> parsed = ParseArt(text.Value());
+  ASSERT_TRUE(parsed.Ok()) << parsed.Failure().Message;
+  const ArtPicture& art = parsed.Value();
   EXPECT_EQ(art.Width, 40);
   EXPECT_EQ(art.Height, 40);
   EXPECT_EQ(art.BitsPerPixel, 24);
-  std::vector<std::uint8_t> bmp;
-  ASSERT_TRUE(ArtToBmp(art, bmp, error)) << error;
+  Result<std::vector<std::uint8_t>> made = ArtToBmp(art);
+  ASSERT_TRUE(made.Ok()) << made.Failure().Message;
+  const std::vector<std::uint8_t>& bmp = made.Value();
   PixelBitmap logo;
   {
     Result<PixelBitmap> read = ReadBmpFile(bmp.data(), bmp.size());

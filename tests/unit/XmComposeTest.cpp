@@ -31,10 +31,9 @@ std::unique_ptr<XmPlayer> Load(const XmWriterModule& module) {
 }
 
 XmWriterModule Compose(const std::string& text) {
-  XmWriterModule module;
-  std::string error;
-  EXPECT_TRUE(ComposeModule(text, module, error)) << error;
-  return module;
+  Result<XmWriterModule> module = ComposeModule(text);
+  EXPECT_TRUE(module.Ok()) << module.Failure().Message;
+  return module.Ok() ? std::move(module).Value() : XmWriterModule{};
 }
 
 const std::string SmallSong =
@@ -107,9 +106,9 @@ TEST(XmCompose, RefusesBrokenTextAtItsLine) {
       {song + body + "track t\n", "line 11: a second track 't'"},
   };
   for (const Case& c : cases) {
-    XmWriterModule module;
-    std::string error;
-    EXPECT_FALSE(ComposeModule(c.text, module, error)) << c.text;
+    Result<XmWriterModule> module = ComposeModule(c.text);
+    ASSERT_FALSE(module.Ok()) << c.text;
+    const std::string& error = module.Failure().Message;
     EXPECT_EQ(error.rfind(c.expected, 0), 0u) << "got: " << error << "\nfor:\n" << c.text;
   }
 }

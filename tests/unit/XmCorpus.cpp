@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
+
+#include "base/Files.h"
 
 std::vector<std::filesystem::path> XmCorpusModules(const std::string& part) {
   std::vector<std::filesystem::path> paths;
@@ -17,8 +17,9 @@ std::vector<std::filesystem::path> XmCorpusModules(const std::string& part) {
 }
 
 std::vector<std::uint8_t> XmCorpusBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  Result<std::string> bytes = ReadWholeFile(path.string());
+  if (!bytes.Ok()) return {};
+  return std::vector<std::uint8_t>(bytes.Value().begin(), bytes.Value().end());
 }
 
 std::string XmCorpusName(const std::filesystem::path& path) {

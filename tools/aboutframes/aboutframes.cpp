@@ -18,6 +18,7 @@
 
 #include "about/AboutCompose.h"
 #include "about/AboutScene.h"
+#include "base/Files.h"
 #include "pixels/BmpFile.h"
 #include "pixels/PngFile.h"
 
@@ -56,26 +57,16 @@ bool ParseEvents(const std::string& text, std::set<long>& events) {
   return !events.empty();
 }
 
-bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  std::uint8_t buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
-}
-
 bool LoadArt(const std::string& folder, TAboutArt& art) {
   for (const TAboutArtPicture& picture : AboutArtPictures) {
     const std::string path = folder + "/" + picture.Name + ".bmp";
-    std::vector<std::uint8_t> bytes;
-    if (!ReadFile(path, bytes)) {
-      std::fprintf(stderr, "aboutframes: cannot read %s\n", path.c_str());
+    Result<std::string> bytes = ReadWholeFile(path);
+    if (!bytes.Ok()) {
+      std::fprintf(stderr, "aboutframes: %s\n", bytes.Failure().Message.c_str());
       return false;
     }
-    Result<PixelBitmap> read = ReadBmpFile(bytes.data(), bytes.size());
+    Result<PixelBitmap> read =
+        ReadBmpFile(reinterpret_cast<const std::uint8_t*>(bytes.Value().data()), bytes.Value().size());
     if (!read.Ok()) {
       std::fprintf(stderr, "aboutframes: %s: %s\n", path.c_str(), read.Failure().Message.c_str());
       return false;
@@ -127,15 +118,7 @@ int main(int argc, char** argv) {
   if (!LoadArt(artFolder, art)) return 1;
   TAboutScene scene(art, std::int32_t(outerWidth), std::int32_t(outerHeight));
   PixelBitmap frame;
-  std::FILE* list = nullptr;
-  if (whole) {
-    const std::string path = outFolder + "/frames.txt";
-    list = std::fopen(path.c_str(), "w");
-    if (!list) {
-      std::fprintf(stderr, "aboutframes: cannot write %s\n", path.c_str());
-      return 1;
-    }
-  }
+  std::string list;  // frames.txt, written at the end
   // Milliseconds shown since the last written frame, carried over in hundredths.
   double shownMs = 0, carriedCs = 0;
   std::string pending;
@@ -151,11 +134,11 @@ int main(int argc, char** argv) {
                         : everyMs > 0 ? event == 0 || shownMs >= double(everyMs) || closing
                                       : events.count(event) > 0;
     if (wanted) {
-      if (list && !pending.empty()) {
+      if (whole && !pending.empty()) {
         const double cs = shownMs / 10 + carriedCs;
-        const long whole = long(cs + 0.5);
-        carriedCs = cs - double(whole);
-        std::fprintf(list, "%s %ld\n", pending.c_str(), whole);
+        const long rounded = long(cs + 0.5);
+        carriedCs = cs - double(rounded);
+        list += pending + " " + std::to_string(rounded) + "\n";
         shownMs = 0;
       }
       ComposeAboutFrame(scene, frame);
@@ -169,12 +152,10 @@ int main(int argc, char** argv) {
     }
     if (closing) break;
   }
-  if (list) {
-    std::fprintf(list, "%s %d\n", pending.c_str(), 100);  // the last frame stays a second
-    // Buffered lines are written at the close at the latest; a failed one shows in the error flag.
-    const bool failed = std::ferror(list) != 0;
-    if (std::fclose(list) != 0 || failed) {
-      std::fprintf(stderr, "aboutframes: cannot write %s/frames.txt\n", outFolder.c_str());
+  if (whole) {
+    list += pending + " 100\n";  // the last frame stays a second
+    if (Status written = WriteWholeFile(outFolder + "/frames.txt", list); !written.Ok()) {
+      std::fprintf(stderr, "aboutframes: %s\n", written.Failure().Message.c_str());
       return 1;
     }
   }

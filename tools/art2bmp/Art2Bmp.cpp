@@ -23,13 +23,10 @@
 // For 1, 4 and 8 bpp the palette order is the colour-table order: the first entry is colour 0.
 // At most 2 (1 bpp), 16 (4 bpp) or 256 (8 bpp) entries. Any error prints "art2bmp: FILE: line N: why" to
 // stderr and exits with status 1; no output file is written then.
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "ArtText.h"
+#include "base/Files.h"
 
 namespace {
 
@@ -55,7 +52,9 @@ int main(int argc, char** argv) {
   std::uint32_t seeThrough = 0;
   if (mask) {
     if (argc != 5) return Fail("usage: art2bmp --mask RRGGBB PICTURE.txt OUT.bmp");
-    if (!ParseArtColour(argv[2], seeThrough)) return Fail(std::string(argv[2]) + ": expected a colour as six hex digits RRGGBB");
+    const std::optional<std::uint32_t> colour = ParseArtColour(argv[2]);
+    if (!colour) return Fail(std::string(argv[2]) + ": expected a colour as six hex digits RRGGBB");
+    seeThrough = *colour;
   }
   int first = mask ? 3 : 1;
   if (argc < first + 2) return Fail("usage: art2bmp PICTURE.txt [MORE.txt ...] OUT.bmp|OUT.ico");
@@ -67,37 +66,19 @@ int main(int argc, char** argv) {
 
   std::vector<ArtPicture> pictures;
   for (int i = first; i < argc - 1; ++i) {
-    std::ifstream in(argv[i], std::ios::binary);
-    if (!in) return Fail(std::string(argv[i]) + ": cannot be read");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ArtPicture picture;
-    std::string error;
-    if (!ParseArt(text, picture, error)) return Fail(std::string(argv[i]) + ": " + error);
-    pictures.push_back(std::move(picture));
+    Result<std::string> text = ReadWholeFile(argv[i]);
+    if (!text.Ok()) return Fail(text.Failure().Message);
+    Result<ArtPicture> picture = ParseArt(text.Value());
+    if (!picture.Ok()) return Fail(std::string(argv[i]) + ": " + picture.Failure().Message);
+    pictures.push_back(std::move(picture).Value());
   }
 
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  bool made = icon ? ArtToIco(pictures, bytes, error)
-             : mask ? ArtToMask(pictures[0], seeThrough, bytes, error)
-                    : ArtToBmp(pictures[0], bytes, error);
-  if (!made) return Fail(std::string(argv[first]) + ": " + error);
-
-  // Write beside and rename, so a failed write never leaves a half file that looks finished.
-  std::string temporary = output + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    // What is still buffered is written at the close: its failure counts too.
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return Fail(output + ": cannot be written");
-    }
-  }
-  if (std::rename(temporary.c_str(), output.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return Fail(output + ": cannot be written");
-  }
+  Result<std::vector<std::uint8_t>> bytes = icon ? ArtToIco(pictures)
+                                            : mask ? ArtToMask(pictures[0], seeThrough)
+                                                   : ArtToBmp(pictures[0]);
+  if (!bytes.Ok()) return Fail(std::string(argv[first]) + ": " + bytes.Failure().Message);
+  // A failed write never leaves a half file that looks finished.
+  if (Status written = WriteFileAtomically(output, ByteView(bytes.Value())); !written.Ok())
+    return Fail(written.Failure().Message);
   return 0;
 }

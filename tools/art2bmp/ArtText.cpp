@@ -32,20 +32,19 @@ int HexDigit(char c) {
 
 }  // namespace
 
-bool ParseArtColour(std::string_view text, std::uint32_t& colour) {
+std::optional<std::uint32_t> ParseArtColour(std::string_view text) {
   if (!text.empty() && text[0] == '#') text.remove_prefix(1);
-  if (text.size() != 6) return false;
+  if (text.size() != 6) return std::nullopt;
   std::uint32_t value = 0;
   for (char h : text) {
     int d = HexDigit(h);
-    if (d < 0) return false;
+    if (d < 0) return std::nullopt;
     value = value << 4 | std::uint32_t(d);
   }
-  colour = value;
-  return true;
+  return value;
 }
 
-bool ParseArt(std::string_view text, ArtPicture& out, std::string& error) {
+Result<ArtPicture> ParseArt(std::string_view text) {
   ArtPicture picture;
   std::array<int, 256> indexOf;
   indexOf.fill(-1);
@@ -53,10 +52,7 @@ bool ParseArt(std::string_view text, ArtPicture& out, std::string& error) {
   bool haveSize = false;
   int lineNumber = 0;
   int lastRowLine = 0;
-  auto fail = [&](const std::string& what) {
-    error = "line " + std::to_string(lineNumber) + ": " + what;
-    return false;
-  };
+  auto fail = [&](const std::string& what) { return Error{"line " + std::to_string(lineNumber) + ": " + what, 0}; };
 
   std::size_t pos = 0;
   while (pos <= text.size()) {
@@ -119,11 +115,11 @@ bool ParseArt(std::string_view text, ArtPicture& out, std::string& error) {
       if (c < 33 || c > 126) return fail("palette characters are printable ASCII, not blanks");
       if (indexOf[c] >= 0) return fail(std::string("character '") + char(c) + "' is in the palette twice");
       if (picture.Colours.size() == 256) return fail("more than 256 palette entries");
-      std::uint32_t colour = 0;
-      bool transparent = value == "none";
-      if (!transparent && !ParseArtColour(value, colour)) return fail("expected a colour as six hex digits RRGGBB or 'none'");
+      const bool transparent = value == "none";
+      const std::optional<std::uint32_t> colour = transparent ? std::optional<std::uint32_t>(0) : ParseArtColour(value);
+      if (!colour) return fail("expected a colour as six hex digits RRGGBB or 'none'");
       indexOf[c] = int(picture.Colours.size());
-      picture.Colours.push_back(colour);
+      picture.Colours.push_back(*colour);
       picture.Transparent.push_back(transparent);
     }
   }
@@ -131,59 +127,44 @@ bool ParseArt(std::string_view text, ArtPicture& out, std::string& error) {
   std::int32_t rows = std::int32_t(picture.Indexes.size() / std::size_t(picture.Width));
   if (rows != picture.Height)
     return fail(std::to_string(rows) + " rows, the stated height is " + std::to_string(picture.Height));
-  out = std::move(picture);
-  return true;
+  return picture;
 }
 
-bool ArtToBmp(const ArtPicture& picture, std::vector<std::uint8_t>& out, std::string& error) {
+Result<std::vector<std::uint8_t>> ArtToBmp(const ArtPicture& picture) {
   for (bool t : picture.Transparent)
-    if (t) {
-      error = "a bitmap has no transparency: 'none' is for icons only";
-      return false;
-    }
+    if (t) return Error{"a bitmap has no transparency: 'none' is for icons only", 0};
   if (picture.BitsPerPixel == 24) {
     PixelBitmap bitmap(picture.Width, picture.Height);
     for (std::size_t i = 0; i < picture.Indexes.size(); ++i) bitmap.Pixels[i] = picture.Colours[picture.Indexes[i]];
-    out = WriteBmp24(bitmap);
-    return true;
+    return WriteBmp24(bitmap);
   }
   std::size_t most = std::size_t(1) << picture.BitsPerPixel;
-  if (picture.Colours.size() > most) {
-    error = std::to_string(picture.Colours.size()) + " palette entries do not fit " + std::to_string(picture.BitsPerPixel) +
-            " bits per pixel (at most " + std::to_string(most) + ")";
-    return false;
-  }
-  out = WriteBmpIndexed(picture.Width, picture.Height, picture.BitsPerPixel, picture.Colours, picture.Indexes);
-  return true;
+  if (picture.Colours.size() > most)
+    return Error{std::to_string(picture.Colours.size()) + " palette entries do not fit " +
+                     std::to_string(picture.BitsPerPixel) + " bits per pixel (at most " + std::to_string(most) + ")",
+                 0};
+  return WriteBmpIndexed(picture.Width, picture.Height, picture.BitsPerPixel, picture.Colours, picture.Indexes);
 }
 
-bool ArtToMask(const ArtPicture& picture, std::uint32_t seeThrough, std::vector<std::uint8_t>& out, std::string& error) {
+Result<std::vector<std::uint8_t>> ArtToMask(const ArtPicture& picture, std::uint32_t seeThrough) {
   bool found = false;
   for (std::uint32_t c : picture.Colours) found = found || c == seeThrough;
   if (!found) {
     static const char digits[] = "0123456789abcdef";
     std::string hex;
     for (int shift = 20; shift >= 0; shift -= 4) hex += digits[seeThrough >> shift & 0xF];
-    error = "the see-through colour " + hex + " is not in the palette";
-    return false;
+    return Error{"the see-through colour " + hex + " is not in the palette", 0};
   }
   std::vector<std::uint8_t> bits(picture.Indexes.size());
   for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = picture.Colours[picture.Indexes[i]] == seeThrough ? 1 : 0;
-  out = WriteBmpIndexed(picture.Width, picture.Height, 1, {0x000000, 0xFFFFFF}, bits);
-  return true;
+  return WriteBmpIndexed(picture.Width, picture.Height, 1, {0x000000, 0xFFFFFF}, bits);
 }
 
-bool ArtToIco(const std::vector<ArtPicture>& pictures, std::vector<std::uint8_t>& out, std::string& error) {
-  if (pictures.empty() || pictures.size() > 16) {
-    error = "an icon holds 1 to 16 pictures";
-    return false;
-  }
+Result<std::vector<std::uint8_t>> ArtToIco(const std::vector<ArtPicture>& pictures) {
+  if (pictures.empty() || pictures.size() > 16) return Error{"an icon holds 1 to 16 pictures", 0};
   std::vector<std::vector<std::uint8_t>> images;
   for (const ArtPicture& p : pictures) {
-    if (p.Width > 256 || p.Height > 256) {
-      error = "icon pictures are at most 256 x 256";
-      return false;
-    }
+    if (p.Width > 256 || p.Height > 256) return Error{"icon pictures are at most 256 x 256", 0};
     std::vector<std::uint8_t> image;
     Put32(image, 40);
     Put32(image, std::uint32_t(p.Width));
@@ -206,7 +187,7 @@ bool ArtToIco(const std::vector<ArtPicture>& pictures, std::vector<std::uint8_t>
     }
     images.push_back(std::move(image));
   }
-  out.clear();
+  std::vector<std::uint8_t> out;
   Put16(out, 0);
   Put16(out, 1);
   Put16(out, std::uint32_t(pictures.size()));
@@ -223,5 +204,5 @@ bool ArtToIco(const std::vector<ArtPicture>& pictures, std::vector<std::uint8_t>
     offset += std::uint32_t(images[i].size());
   }
   for (const auto& image : images) out.insert(out.end(), image.begin(), image.end());
-  return true;
+  return out;
 }

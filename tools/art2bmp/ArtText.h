@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/Status.h"
 
 // A text picture as art2bmp reads it (the format is described at the top of Art2Bmp.cpp).
 struct ArtPicture {
@@ -14,21 +17,20 @@ struct ArtPicture {
   std::vector<std::uint8_t> Indexes;     // Width x Height colour indexes, top row first
 };
 
-// A colour written as six hex digits RRGGBB, a leading # allowed, into 0x00RRGGBB.
-[[nodiscard]] bool ParseArtColour(std::string_view text, std::uint32_t& colour);
+// A colour written as six hex digits RRGGBB, a leading # allowed, as 0x00RRGGBB.
+[[nodiscard]] std::optional<std::uint32_t> ParseArtColour(std::string_view text);
 
-// Parses a text picture; on failure returns false and sets error to "line N: ...".
-[[nodiscard]] bool ParseArt(std::string_view text, ArtPicture& out, std::string& error);
+// Parses a text picture; a refusal says "line N: ...".
+[[nodiscard]] Result<ArtPicture> ParseArt(std::string_view text);
 
-// A BMP file of the picture's size and depth. Fails (false, error) when the palette does not fit
-// the depth or a colour is transparent.
-[[nodiscard]] bool ArtToBmp(const ArtPicture& picture, std::vector<std::uint8_t>& out, std::string& error);
+// A BMP file of the picture's size and depth. Fails when the palette does not fit the depth or a
+// colour is transparent.
+[[nodiscard]] Result<std::vector<std::uint8_t>> ArtToBmp(const ArtPicture& picture);
 
 // The picture's mask as a 1-bit BMP in the image-list convention: white (a set bit) where the
 // pixel has the see-through colour (0x00RRGGBB), black where the figure is. Fails when no palette
 // entry has that colour, which is nearly always a typing error in the build.
-[[nodiscard]] bool ArtToMask(const ArtPicture& picture, std::uint32_t seeThrough, std::vector<std::uint8_t>& out,
-                             std::string& error);
+[[nodiscard]] Result<std::vector<std::uint8_t>> ArtToMask(const ArtPicture& picture, std::uint32_t seeThrough);
 
 // A Windows icon holding each picture as a 32-bit image with its AND mask.
-[[nodiscard]] bool ArtToIco(const std::vector<ArtPicture>& pictures, std::vector<std::uint8_t>& out, std::string& error);
+[[nodiscard]] Result<std::vector<std::uint8_t>> ArtToIco(const std::vector<ArtPicture>& pictures);

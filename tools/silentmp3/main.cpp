@@ -2,22 +2,15 @@
 #include <cstdio>
 
 #include "SilentMp3.h"
+#include "base/Files.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: silentmp3 OUTPUT\n");
     return 2;
   }
-  const std::vector<std::uint8_t> bytes = SilentMp3();
-  std::FILE* file = std::fopen(argv[1], "wb");
-  if (!file) {
-    std::fprintf(stderr, "silentmp3: cannot create %s\n", argv[1]);
-    return 1;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) {
-    std::fprintf(stderr, "silentmp3: cannot write %s\n", argv[1]);
+  if (Status written = WriteFileAtomically(argv[1], ByteView(SilentMp3())); !written.Ok()) {
+    std::fprintf(stderr, "silentmp3: %s\n", written.Failure().Message.c_str());
     return 1;
   }
   return 0;

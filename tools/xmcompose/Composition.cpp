@@ -609,14 +609,13 @@ XmWriterModule Composer::Build() const {
 
 }  // namespace
 
-bool ComposeModule(std::string_view text, XmWriterModule& out, std::string& error) {
+Result<XmWriterModule> ComposeModule(std::string_view text) {
+  // The reader unwinds from deep inside a block on the first fault; the caller gets it as a value.
   try {
     Composer composer;
     composer.Read(SplitLines(text));
-    out = composer.Build();
-    return true;
+    return composer.Build();
   } catch (const Failure& failure) {
-    error = "line " + std::to_string(failure.Line) + ": " + failure.Why;
-    return false;
+    return Error{"line " + std::to_string(failure.Line) + ": " + failure.Why, 0};
   }
 }

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Status.h"
 #include "xmwriter/XmWriter.h"
 
-// On failure returns false and sets error to "line N: why".
-[[nodiscard]] bool ComposeModule(std::string_view text, XmWriterModule& out, std::string& error);
+// A refusal says "line N: why".
+[[nodiscard]] Result<XmWriterModule> ComposeModule(std::string_view text);

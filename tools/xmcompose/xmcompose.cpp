@@ -74,13 +74,11 @@
 // Blocks may come in any order after the song block; pattern numbers follow the order in which
 // the patterns are written. Any error prints "xmcompose: FILE: line N: why" to stderr and exits
 // with status 1; no output file is written then.
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include "Composition.h"
+#include "base/Files.h"
 
 namespace {
 
@@ -95,30 +93,12 @@ int main(int argc, char** argv) {
   if (argc != 3) return Fail("usage: xmcompose SONG.txt OUT.xm");
   const std::string source = argv[1];
   const std::string output = argv[2];
-  std::ifstream in(source, std::ios::binary);
-  if (!in) return Fail(source + ": cannot be read");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-
-  XmWriterModule module;
-  std::string error;
-  if (!ComposeModule(text, module, error)) return Fail(source + ": " + error);
-  const std::vector<std::uint8_t> bytes = XmWriteModule(module);
-
-  // Write beside and rename, so a failed write never leaves a half file that looks finished.
-  const std::string temporary = output + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    // What is still buffered is written at the close: its failure counts too.
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return Fail(output + ": cannot be written");
-    }
-  }
-  if (std::rename(temporary.c_str(), output.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return Fail(output + ": cannot be written");
-  }
+  Result<std::string> text = ReadWholeFile(source);
+  if (!text.Ok()) return Fail(text.Failure().Message);
+  Result<XmWriterModule> module = ComposeModule(text.Value());
+  if (!module.Ok()) return Fail(source + ": " + module.Failure().Message);
+  // A failed write never leaves a half file that looks finished.
+  if (Status written = WriteFileAtomically(output, ByteView(XmWriteModule(module.Value()))); !written.Ok())
+    return Fail(written.Failure().Message);
   return 0;
 }
