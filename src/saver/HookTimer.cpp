@@ -4,20 +4,20 @@ namespace {
 constexpr int VkLButton = 0x01, VkRButton = 0x02, VkMButton = 0x04, VkControl = 0x11, VkMenu = 0x12;
 }
 
-THookTimer::THookTimer(InputSource& input) : input_(input) {
+THookTimer::THookTimer(InputSource& input) : FInput(input) {
   Resync(false);
-  FLastPos = input_.CursorPos();
+  FLastPos = FInput.CursorPos();
 }
 
 void THookTimer::SetEnabled(bool enabled) {
-  if (enabled == enabled_) return;
-  enabled_ = enabled;
+  if (enabled == FEnabled) return;
+  FEnabled = enabled;
   TimerChanged();
 }
 
 void THookTimer::SetInterval(std::uint32_t milliseconds) {
-  if (milliseconds == interval_) return;
-  interval_ = milliseconds;
+  if (milliseconds == FInterval) return;
+  FInterval = milliseconds;
   TimerChanged();
 }
 
@@ -31,12 +31,12 @@ void THookTimer::Resync(bool Capture) {
   // already over is absorbed; counting that bit as down would report its release at the next
   // tick (a key tapped during the launch, or the keys typed into a refused password dialog,
   // would end the run or bring the dialog straight back).
-  for (int code = 0; code < 256; ++code) FKeys[std::size_t(code)] = (input_.AsyncKeyState(code) & 0x8000) != 0;
-  FLastPos = input_.CursorPos();
+  for (int code = 0; code < 256; ++code) FKeys[std::size_t(code)] = (FInput.AsyncKeyState(code) & 0x8000) != 0;
+  FLastPos = FInput.CursorPos();
 }
 
-void THookTimer::Poll(void* Sender) {
-  TPoint pos = input_.CursorPos();
+void THookTimer::Poll() {
+  TPoint pos = FInput.CursorPos();
   if (!(pos == FLastPos)) {
     // Modifiers as they were at the last snapshot, not as they are now; Shift is never reported.
     TShiftState shift;
@@ -62,11 +62,11 @@ void THookTimer::Poll(void* Sender) {
         mouse(mbLeft);
         break;
       case VkRButton:
-        FLastPos = input_.CursorPos();
+        FLastPos = FInput.CursorPos();
         mouse(mbRight);
         break;
       case VkMButton:
-        FLastPos = input_.CursorPos();
+        FLastPos = FInput.CursorPos();
         mouse(mbMiddle);
         break;
       default: {

@@ -42,13 +42,13 @@ class THookTimer {
   THookKeyEvent OnKeyDown;
   THookKeyEvent OnKeyUp;
 
-  bool Enabled() const { return enabled_; }
+  bool Enabled() const { return FEnabled; }
   void SetEnabled(bool enabled);
-  std::uint32_t Interval() const { return interval_; }
+  std::uint32_t Interval() const { return FInterval; }
   void SetInterval(std::uint32_t milliseconds);
 
   // One tick: reports what differs from the snapshot and updates it.
-  void Poll(void* Sender = nullptr);
+  void Poll();
   // Capture true: snapshot of the keys held now and the cursor, so input that is over is never
   // reported and a key still held is reported when released. Capture false: all keys up,
   // cursor (0, 0).
@@ -62,11 +62,11 @@ class THookTimer {
   virtual void TimerChanged() {}
 
  private:
-  bool IsDown(int code) { return input_.AsyncKeyState(code) != 0; }
+  bool IsDown(int code) { return FInput.AsyncKeyState(code) != 0; }
 
-  InputSource& input_;
-  bool enabled_ = true;
-  std::uint32_t interval_ = 1;
+  InputSource& FInput;
+  bool FEnabled = true;
+  std::uint32_t FInterval = 1;
   TPoint FLastPos;
   std::array<bool, 256> FKeys{};
 };

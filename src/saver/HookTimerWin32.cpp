@@ -23,7 +23,7 @@ InputSource& SystemInputSource() {
 
 THookTimerWin32::THookTimerWin32() : THookTimer(SystemInputSource()) {
   timer_.SetEnabled(false);
-  timer_.SetOnTimer([this] { Poll(this); });
+  timer_.SetOnTimer([this] { Poll(); });
   TimerChanged();
 }
 

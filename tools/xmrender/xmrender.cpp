@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/LittleEndian.h"
+#include "base/UniqueHandle.h"
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmPlayer.h"
 #include "xmplayer/XmRender.h"
@@ -98,23 +99,23 @@ int main(int argc, char** argv) {
   XmSetVolume(*player, static_cast<std::uint32_t>(level > 25 ? 25 : level));
   if (orderGiven) XmJumpToOrder(*player, static_cast<std::uint32_t>(order));
 
-  std::FILE* out = std::fopen(paths[1], "wb");
-  if (out == nullptr) {
+  CFile out(std::fopen(paths[1], "wb"));
+  if (!out) {
     std::fprintf(stderr, "xmrender: cannot write %s\n", paths[1]);
     return 1;
   }
   // One write per 4 KB block made the system calls a third of a small song's render time:
   // the ring of blocks is written straight from the player, a whole turn of it at a time.
-  std::setvbuf(out, nullptr, _IONBF, 0);
+  std::setvbuf(out.Get(), nullptr, _IONBF, 0);
   std::vector<std::uint8_t> header = WavHeader(0);
-  std::fwrite(header.data(), 1, header.size(), out);
+  std::fwrite(header.data(), 1, header.size(), out.Get());
 
   const std::uint64_t wanted = static_cast<std::uint64_t>(seconds) * 48000;
   std::uint64_t frames = 0;
   std::uint32_t unwritten = player->WriteIndex;  // first block rendered but not yet written
   std::uint64_t pending = 0;                     // its frames and those of the blocks after it
   const auto flush = [&] {
-    std::fwrite(player->OutputBuffer + unwritten * XmBlockFrames * 2, 4, pending, out);
+    std::fwrite(player->OutputBuffer + unwritten * XmBlockFrames * 2, 4, pending, out.Get());
     unwritten = player->WriteIndex;
     pending = 0;
   };
@@ -130,10 +131,10 @@ int main(int argc, char** argv) {
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   header = WavHeader(static_cast<std::uint32_t>(frames));
-  if (std::fseek(out, 0, SEEK_SET) == 0) std::fwrite(header.data(), 1, header.size(), out);
+  if (std::fseek(out.Get(), 0, SEEK_SET) == 0) std::fwrite(header.data(), 1, header.size(), out.Get());
   // Unbuffered, a failed write shows only in the stream's error flag, not in the close.
-  const bool failed = std::ferror(out) != 0;
-  const bool written = std::fclose(out) == 0 && !failed;
+  const bool failed = std::ferror(out.Get()) != 0;
+  const bool written = CloseFile(out) && !failed;
 
   std::printf("title: %s\n", player->Title);
   std::printf("frames: %llu\n", static_cast<unsigned long long>(frames));
