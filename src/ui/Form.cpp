@@ -427,15 +427,8 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;  // FormPaint covers the whole client area: no flicker
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window_, &ps);
-      try {
-        FormPaint(dc);
-      } catch (...) {
-        EndPaint(window_, &ps);
-        throw;
-      }
-      EndPaint(window_, &ps);
+      PaintDC dc(window_);
+      FormPaint(dc.Get());
       return 0;
     }
     case WM_DESTROY:
