@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "base/HandlesWin32.h"
@@ -377,73 +378,90 @@ void Form::FormPaint(HDC dc) {
 }
 
 LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
   if (message == FollowFocusMessage()) {
     FollowFocus();
     return 0;
   }
+  LRESULT result = 0;
   if (HandleMessage(message, wParam, lParam, result)) return result;
   switch (message) {
     case WM_CLOSE:
       Close();
       return 0;
     case WM_COMMAND:
-      if (RouteCommand(wParam, lParam)) return 0;
-      break;
+    case DM_GETDEFID:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
-      if (Control* control = ControlOf(reinterpret_cast<HWND>(lParam), 0))
-        if (HBRUSH brush = control->Colors(reinterpret_cast<HDC>(wParam)))
-          return reinterpret_cast<LRESULT>(brush);
-      break;
-    case DM_GETDEFID:  // the lasting default; Enter on a focused push button presses that one
-      if (DialogKeys && DefaultButton && DefaultButton->window_)
-        return MAKELRESULT(GetDlgCtrlID(DefaultButton->window_), DC_HASDEFID);
-      break;
+      return OnCommandOrColor(message, wParam, lParam);
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE) {
-        if (!TaskbarButton) Application::HideTaskbarButton();
-        FormActivate();
-      }
-      // Like a dialog box: the focus goes back to the control that had it, or to the first one.
-      if (DialogKeys && !controls_.empty()) {
-        if (LOWORD(wParam) == WA_INACTIVE) {
-          HWND focus = GetFocus();
-          if (focus && IsChild(window_, focus)) savedFocus_ = focus;
-        } else if (!HIWORD(wParam)) {
-          HWND focus = savedFocus_ && IsChild(window_, savedFocus_) && IsWindowEnabled(savedFocus_)
-                           ? savedFocus_
-                           : GetNextDlgTabItem(window_, nullptr, FALSE);
-          if (focus) SetFocus(focus);
-        }
-        return 0;
-      }
-      break;
-    case WM_PRINTCLIENT:  // themed controls draw our background behind them
-      FormPaint(reinterpret_cast<HDC>(wParam));
-      return 0;
+      return OnActivate(wParam, lParam);
+    case WM_PRINTCLIENT:
     case WM_ERASEBKGND:
-      return 1;  // FormPaint covers the whole client area: no flicker
-    case WM_PAINT: {
-      PaintDC dc(window_);
-      FormPaint(dc.Get());
-      return 0;
-    }
+    case WM_PAINT:
+      return OnPaint(message, wParam);
     case WM_DESTROY:
-      // Also reached when a host destroys the window it lent us as parent.
-      if (this == App().mainForm) Application::Terminate();
-      return 0;
-    case WM_NCDESTROY: {
-      // The controls' windows went before this one; a stale handle could name another window.
-      for (Control* control : controls_) control->window_ = nullptr;
-      HWND window = window_;
-      window_ = nullptr;
-      return DefWindowProcA(window, message, wParam, lParam);
-    }
+    case WM_NCDESTROY:
+      return OnDestroy(message, wParam, lParam);
   }
   return DefWindowProcA(window_, message, wParam, lParam);
+}
+
+LRESULT Form::OnCommandOrColor(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) {
+    if (RouteCommand(wParam, lParam)) return 0;
+  } else if (message == DM_GETDEFID) {
+    // The lasting default; Enter on a focused push button presses that one.
+    if (DialogKeys && DefaultButton && DefaultButton->window_)
+      return MAKELRESULT(GetDlgCtrlID(DefaultButton->window_), DC_HASDEFID);
+  } else if (Control* control = ControlOf(reinterpret_cast<HWND>(lParam), 0)) {
+    if (HBRUSH brush = control->Colors(reinterpret_cast<HDC>(wParam))) return reinterpret_cast<LRESULT>(brush);
+  }
+  return DefWindowProcA(window_, message, wParam, lParam);
+}
+
+// Like a dialog box: the focus goes back to the control that had it, or to the first one.
+LRESULT Form::OnActivate(WPARAM wParam, LPARAM lParam) {
+  const bool activated = LOWORD(wParam) != WA_INACTIVE;
+  if (activated) {
+    if (!TaskbarButton) Application::HideTaskbarButton();
+    FormActivate();
+  }
+  if (!DialogKeys || controls_.empty()) return DefWindowProcA(window_, WM_ACTIVATE, wParam, lParam);
+  if (!activated) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(window_, focus)) savedFocus_ = focus;
+  } else if (!HIWORD(wParam)) {  // not while minimized
+    HWND focus = savedFocus_ && IsChild(window_, savedFocus_) && IsWindowEnabled(savedFocus_)
+                     ? savedFocus_
+                     : GetNextDlgTabItem(window_, nullptr, FALSE);
+    if (focus) SetFocus(focus);
+  }
+  return 0;
+}
+
+// FormPaint covers the whole client area, so nothing is erased before it: no flicker.
+LRESULT Form::OnPaint(UINT message, WPARAM wParam) {
+  if (message == WM_ERASEBKGND) return 1;
+  if (message == WM_PRINTCLIENT) {  // themed controls draw our background behind them
+    FormPaint(reinterpret_cast<HDC>(wParam));
+    return 0;
+  }
+  PaintDC dc(window_);
+  FormPaint(dc.Get());
+  return 0;
+}
+
+LRESULT Form::OnDestroy(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    // Also reached when a host destroys the window it lent us as parent.
+    if (this == App().mainForm) Application::Terminate();
+    return 0;
+  }
+  // The controls' windows went before this one; a stale handle could name another window.
+  for (Control* control : controls_) control->window_ = nullptr;
+  return DefWindowProcA(std::exchange(window_, nullptr), message, wParam, lParam);
 }
 
 Control::~Control() {

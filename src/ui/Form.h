@@ -157,6 +157,11 @@ class Form {
   friend class Control;
   friend bool PreviewKey(const MSG& msg);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+  // One handler per group of messages; Dispatch only routes to them.
+  LRESULT OnCommandOrColor(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPaint(UINT message, WPARAM wParam);
+  LRESULT OnDestroy(UINT message, WPARAM wParam, LPARAM lParam);
   void MakeWindow();
   void MakeControls();
   Control* ControlOf(HWND window, int id) const;
