@@ -32,7 +32,6 @@
 // ShowModal disables the program's other forms until it returns ModalResult, then hands the
 // activation back to the window that had it, however the showing ends.
 #include <windows.h>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,10 +175,6 @@ class Form {
   HWND savedFocus_ = nullptr;      // the control that had the focus when the form was left
   GdiObject font_, boldFont_;
 };
-
-// Paints a core-composed frame in one blit: width * height 32-bit pixels, top row first,
-// each 0x00RRGGBB (memory order B, G, R, unused).
-void PaintPixels(HDC dc, int x, int y, int width, int height, const std::uint32_t* pixels);
 
 // The program's only kind of message: one error box with a plain sentence. Used where the
 // platform would report an error (a file that cannot be written, a bad command-line value).
