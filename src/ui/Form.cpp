@@ -139,6 +139,15 @@ Form::~Form() {
   }
 }
 
+// Defined here, not in Control.cpp: the list a control leaves is the form's.
+Control::~Control() {
+  if (form_) {
+    auto& controls = form_->controls_;
+    controls.erase(std::remove(controls.begin(), controls.end(), this), controls.end());
+  }
+  if (window_) DestroyWindow(window_);
+}
+
 void Form::Create() {
   if (created_) return;
   created_ = true;
@@ -462,35 +471,6 @@ LRESULT Form::OnDestroy(UINT message, WPARAM wParam, LPARAM lParam) {
   // The controls' windows went before this one; a stale handle could name another window.
   for (Control* control : controls_) control->window_ = nullptr;
   return DefWindowProcA(std::exchange(window_, nullptr), message, wParam, lParam);
-}
-
-Control::~Control() {
-  if (form_) {
-    auto& controls = form_->controls_;
-    controls.erase(std::remove(controls.begin(), controls.end(), this), controls.end());
-  }
-  if (window_) DestroyWindow(window_);
-}
-
-void Control::Make(HWND parent, HFONT font) {
-  if (window_ || !parent) return;
-  window_ = CreateWindowExA(ExStyle(), ClassName(), Caption.c_str(),
-                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | Style(), Left, Top, Width, Height,
-                            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
-                            GetModuleHandleA(nullptr), nullptr);
-  if (!window_) return;
-  SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  Created();
-}
-
-void Control::SetBounds(int left, int top, int width, int height) {
-  Left = left, Top = top, Width = width, Height = height;
-  if (window_) MoveWindow(window_, left, top, width, height, TRUE);
-}
-
-void Control::SetCaption(const std::string& caption) {
-  Caption = caption;
-  if (window_) SetWindowTextA(window_, caption.c_str());
 }
 
 void ShowErrorBox(const std::string& sentence) {
