@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
-#include <exception>
 #include <utility>
 #include <vector>
 
 #include "base/HandlesWin32.h"
+#include "ui/ApplicationState.h"
+#include "ui/ErrorBox.h"
 
 namespace ui {
 
@@ -17,29 +18,10 @@ namespace {
 const char FormClassName[] = "KestruneForm";
 const char ApplicationClassName[] = "KestruneApplication";
 
-struct ApplicationState {
-  HWND handle = nullptr;
-  std::string title;
-  bool titleSet = false;
-  bool terminated = false;
-  Form* mainForm = nullptr;
-  std::vector<std::unique_ptr<Form>> owned;
-  std::vector<Form*> live;  // every constructed form, to find a form by window without
-                            // trusting another process's window data
-};
-
-ApplicationState& App() {
-  static ApplicationState state;
-  return state;
-}
-
-std::string ProgramName() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string name = path;
-  name = name.substr(name.find_last_of("\\/:") + 1);
-  std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
+// The forms the application frees at the end.
+std::vector<std::unique_ptr<Form>>& OwnedForms() {
+  static std::vector<std::unique_ptr<Form>> owned;
+  return owned;
 }
 
 // Asks a form to give the default look to the push button with the focus, or else to its
@@ -473,11 +455,6 @@ LRESULT Form::OnDestroy(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(std::exchange(window_, nullptr), message, wParam, lParam);
 }
 
-void ShowErrorBox(const std::string& sentence) {
-  MessageBoxA(Application::ActiveWindow(), sentence.c_str(), Application::Title().c_str(),
-              MB_OK | MB_ICONERROR | MB_TASKMODAL);
-}
-
 namespace Application {
 
 void Initialize() {
@@ -508,33 +485,9 @@ void Initialize() {
                                  0, 0, nullptr, nullptr, instance, nullptr);
 }
 
-void SetTitle(const std::string& title) {
-  App().title = title;
-  App().titleSet = true;
-  if (App().handle) SetWindowTextA(App().handle, title.c_str());
-}
-
-const std::string& Title() {
-  if (App().title.empty()) App().title = ProgramName();
-  return App().title;
-}
-
-HWND Handle() { return App().handle; }
-
-// The style takes effect on the taskbar when the window is shown again. Shown without being
-// activated, and only once: a form hides the button when it becomes active too, and must stay so.
-void HideTaskbarButton() {
-  HWND owner = App().handle;
-  const LONG style = GetWindowLongA(owner, GWL_EXSTYLE);
-  if ((style & (WS_EX_APPWINDOW | WS_EX_TOOLWINDOW)) == WS_EX_TOOLWINDOW) return;
-  ShowWindow(owner, SW_HIDE);
-  SetWindowLongA(owner, GWL_EXSTYLE, (style & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
-  ShowWindow(owner, SW_SHOWNA);
-}
-
 void AdoptForm(std::unique_ptr<Form> form) {
   if (!App().mainForm) App().mainForm = form.get();
-  App().owned.push_back(std::move(form));
+  OwnedForms().push_back(std::move(form));
 }
 
 Form* MainForm() { return App().mainForm; }
@@ -563,31 +516,8 @@ void ProcessMessages() {
   }
 }
 
-void Terminate() {
-  if (App().terminated) return;
-  App().terminated = true;
-  PostQuitMessage(0);
-}
-
-bool Terminated() { return App().terminated; }
-
-HWND ActiveWindow() {
-  HWND active = GetActiveWindow();
-  return active ? active : App().handle;
-}
-
-void ReportException() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    ShowErrorBox(e.what());
-  } catch (...) {
-    ShowErrorBox("An unexpected error occurred.");
-  }
-}
-
 void Shutdown() {
-  App().owned.clear();
+  OwnedForms().clear();
   App().mainForm = nullptr;
   if (App().handle) DestroyWindow(App().handle);
   App().handle = nullptr;

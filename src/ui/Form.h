@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "base/HandlesWin32.h"
+#include "ui/ApplicationState.h"
 #include "ui/Control.h"
 
 namespace ui {
@@ -137,19 +138,9 @@ class Form {
   GdiObject font_, boldFont_;
 };
 
-// The program's only kind of message: one error box with a plain sentence. Used where the
-// platform would report an error (a file that cannot be written, a bad command-line value).
-void ShowErrorBox(const std::string& sentence);
-
 namespace Application {
 // Registers the form window class and makes the hidden owner window of all top-level forms.
 void Initialize();
-void SetTitle(const std::string& title);
-const std::string& Title();      // default: the program's file name without extension
-HWND Handle();                   // the hidden owner window (it carries the taskbar button)
-// Gives the hidden owner window the tool-window style: no taskbar button and no task-switcher
-// entry for the program.
-void HideTaskbarButton();
 void AdoptForm(std::unique_ptr<Form> form);  // the application frees it at the end
 Form* MainForm();
 
@@ -164,10 +155,6 @@ T* CreateForm() {
 
 void Run();                      // shows the main form; returns when it has closed or has no window
 void ProcessMessages();          // handles the pending messages once, then returns
-void Terminate();                // ends Run at its next turn
-bool Terminated();
-HWND ActiveWindow();
-void ReportException();          // inside a catch block: the error box with its message
 void Shutdown();                 // frees the forms (their windows go with them)
 }  // namespace Application
 
