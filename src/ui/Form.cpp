@@ -7,6 +7,7 @@
 
 #include "base/HandlesWin32.h"
 #include "ui/ApplicationState.h"
+#include "ui/DefaultButtonLook.h"
 #include "ui/ErrorBox.h"
 
 namespace ui {
@@ -22,20 +23,6 @@ const char ApplicationClassName[] = "KestruneApplication";
 std::vector<std::unique_ptr<Form>>& OwnedForms() {
   static std::vector<std::unique_ptr<Form>> owned;
   return owned;
-}
-
-// Asks a form to give the default look to the push button with the focus, or else to its
-// default button.
-UINT FollowFocusMessage() {
-  static const UINT message = RegisterWindowMessageA("KestruneFollowFocus");
-  return message;
-}
-
-bool IsPushButton(HWND window) {
-  char kind[16] = "";
-  if (!window || !GetClassNameA(window, kind, sizeof kind) || lstrcmpiA(kind, "Button") != 0) return false;
-  const LONG type = GetWindowLongA(window, GWL_STYLE) & BS_TYPEMASK;
-  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
 Form* FormOf(HWND window) {
@@ -250,21 +237,6 @@ bool Form::RouteCommand(WPARAM wParam, LPARAM lParam) {
   return true;
 }
 
-// As in a dialog box, the push button with the focus is the one Enter presses and looks like it;
-// without one, the default button does.
-void Form::FollowFocus() {
-  HWND focus = GetFocus();
-  HWND button = focus && IsChild(window_, focus) && IsPushButton(focus) ? focus
-                : DefaultButton                                        ? DefaultButton->window_
-                                                                       : nullptr;
-  for (Control* control : controls_) {
-    if (!IsPushButton(control->window_)) continue;
-    const LONG type = control->window_ == button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    if ((GetWindowLongA(control->window_, GWL_STYLE) & BS_TYPEMASK) != type)
-      SendMessageA(control->window_, BM_SETSTYLE, type, TRUE);
-  }
-}
-
 void Form::Show() {
   HWND window = Handle();
   if (!window) return;
@@ -370,7 +342,7 @@ void Form::FormPaint(HDC dc) {
 
 LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == FollowFocusMessage()) {
-    FollowFocus();
+    FollowFocus(window_, controls_, DefaultButton);
     return 0;
   }
   LRESULT result = 0;

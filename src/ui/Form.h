@@ -127,7 +127,6 @@ class Form {
   void MakeControls();
   Control* ControlOf(HWND window, int id) const;
   bool RouteCommand(WPARAM wParam, LPARAM lParam);
-  void FollowFocus();
 
   HWND window_ = nullptr;
   bool created_ = false;
