@@ -12,52 +12,9 @@
 
 namespace ui {
 
-bool PreviewKey(const MSG& msg);
-
 namespace {
 
 const char FormClassName[] = "KestruneForm";
-const char ApplicationClassName[] = "KestruneApplication";
-
-// The forms the application frees at the end.
-std::vector<std::unique_ptr<Form>>& OwnedForms() {
-  static std::vector<std::unique_ptr<Form>> owned;
-  return owned;
-}
-
-Form* FormOf(HWND window) {
-  for (Form* form : App().live)
-    if (form->HandleAllocated() && form->Handle() == window) return form;
-  return nullptr;
-}
-
-// Dialog navigation for the form that owns the message's window, if it asks for it.
-bool IsFormDialogMessage(MSG& msg) {
-  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-  Form* form = root ? FormOf(root) : nullptr;
-  if (!form || !form->DialogKeys || !IsDialogMessageA(root, &msg)) return false;
-  // The system's keyboard navigation sets the default look itself, and finds buttons inside a
-  // panel only on some systems; the form sets it again once that is done.
-  if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) PostMessageA(root, FollowFocusMessage(), 0, 0);
-  return true;
-}
-
-// Hands one message to key preview, dialog navigation or its window: the one place where
-// messages are delivered, for every loop of the program.
-void DeliverMessage(MSG& msg) {
-  if (PreviewKey(msg)) return;
-  if (IsFormDialogMessage(msg)) return;
-  TranslateMessage(&msg);
-  DispatchMessageA(&msg);
-}
-
-LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE) {  // closing the taskbar button closes the main form
-    if (Form* main = App().mainForm) main->Close();
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
 
 }  // namespace
 
@@ -77,22 +34,16 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   }
 }
 
-// A typed character goes first to the form it is typed in, when that form asks for it. Without
-// a focus (none of the form's windows has it) the system sends it as a system character; one
-// typed with Alt held stays a menu key.
-bool PreviewKey(const MSG& msg) {
-  if (msg.message != WM_CHAR && msg.message != WM_SYSCHAR) return false;
-  if (msg.message == WM_SYSCHAR && (msg.lParam & (1 << 29))) return false;
-  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-  Form* form = root ? FormOf(root) : nullptr;
-  if (!form || !form->KeyPreview) return false;
-  char key = static_cast<char>(msg.wParam);
-  try {
-    form->FormKeyPress(key);
-  } catch (...) {
-    Application::ReportException();
-  }
-  return key == 0;
+void Form::RegisterWindowClass(HINSTANCE instance, HICON icon) {
+  WNDCLASSEXA form = {};
+  form.cbSize = sizeof(form);
+  form.style = CS_DBLCLKS;
+  form.lpfnWndProc = FormWindowProc;
+  form.hInstance = instance;
+  form.hIcon = icon;
+  form.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  form.lpszClassName = FormClassName;
+  RegisterClassExA(&form);
 }
 
 Form::Form() { App().live.push_back(this); }
@@ -281,15 +232,7 @@ int Form::ShowModal() {
   modal_ = true;
   ModalResult = mrNone;
   Show();
-  MSG msg;
-  while (ModalResult == mrNone && window_) {
-    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends too
-      break;
-    }
-    DeliverMessage(msg);
-  }
+  ModalLoop();
   return ModalResult;
 }
 
@@ -427,73 +370,4 @@ LRESULT Form::OnDestroy(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(std::exchange(window_, nullptr), message, wParam, lParam);
 }
 
-namespace Application {
-
-void Initialize() {
-  if (App().handle) return;
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  HICON icon = LoadIconA(instance, "MAINICON");
-  WNDCLASSEXA form = {};
-  form.cbSize = sizeof(form);
-  form.style = CS_DBLCLKS;
-  form.lpfnWndProc = FormWindowProc;
-  form.hInstance = instance;
-  form.hIcon = icon;
-  form.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  form.lpszClassName = FormClassName;
-  RegisterClassExA(&form);
-  WNDCLASSEXA app = {};
-  app.cbSize = sizeof(app);
-  app.lpfnWndProc = ApplicationWindowProc;
-  app.hInstance = instance;
-  app.hIcon = icon;
-  app.lpszClassName = ApplicationClassName;
-  RegisterClassExA(&app);
-  if (!App().titleSet) App().title = ProgramName();
-  // Zero-size, centred like the forms it owns; shown with the main form.
-  App().handle = CreateWindowExA(0, ApplicationClassName, App().title.c_str(),
-                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                 GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
-                                 0, 0, nullptr, nullptr, instance, nullptr);
-}
-
-void AdoptForm(std::unique_ptr<Form> form) {
-  if (!App().mainForm) App().mainForm = form.get();
-  OwnedForms().push_back(std::move(form));
-}
-
-Form* MainForm() { return App().mainForm; }
-
-void Run() {
-  Form* main = App().mainForm;
-  if (main && !App().terminated) {
-    main->Show();
-    // No window (a preview host's area that is gone, or never was): nothing could ever close
-    // it, so the run ends here instead of waiting for ever.
-    if (!main->HandleAllocated()) return;
-  }
-  MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DeliverMessage(msg);  // until Terminate's WM_QUIT
-}
-
-void ProcessMessages() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      App().terminated = true;
-      PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop that runs us
-      break;
-    }
-    DeliverMessage(msg);
-  }
-}
-
-void Shutdown() {
-  OwnedForms().clear();
-  App().mainForm = nullptr;
-  if (App().handle) DestroyWindow(App().handle);
-  App().handle = nullptr;
-}
-
-}  // namespace Application
 }  // namespace ui

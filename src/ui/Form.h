@@ -18,6 +18,8 @@
 //                                                          // the first one is the main form
 //   frm->Left = 0; ...                  // window properties: set before the window is made
 //   ui::Application::Run();             // shows the main form, loops until it closes
+// The application is in ui/Application.h, the blit in ui/PaintPixels.h, the error box in
+// ui/ErrorBox.h.
 //
 // Child controls (ui/Controls.h) are members too, added in tab order with AddControl; the form
 // makes their windows right after its own, routes their notifications back to them and, with
@@ -32,12 +34,10 @@
 // ShowModal disables the program's other forms until it returns ModalResult, then hands the
 // activation back to the window that had it, however the showing ends.
 #include <windows.h>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/HandlesWin32.h"
-#include "ui/ApplicationState.h"
 #include "ui/Control.h"
 
 namespace ui {
@@ -76,6 +76,8 @@ class Form {
   Control* DefaultButton = nullptr;  // pressed by Enter while no other push button has the focus
   Control* CancelButton = nullptr;   // pressed by Esc
 
+  // Registers the window class of every form; Application::Initialize does it once.
+  static void RegisterWindowClass(HINSTANCE instance, HICON icon);
   // Runs FormCreate once; Application::CreateForm calls it.
   void Create();
   HWND Handle();                  // makes the window if needed
@@ -123,6 +125,7 @@ class Form {
   LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
   LRESULT OnPaint(UINT message, WPARAM wParam);
   LRESULT OnDestroy(UINT message, WPARAM wParam, LPARAM lParam);
+  void ModalLoop();  // in Application.cpp, where every loop hands on its messages alike
   void MakeWindow();
   void MakeControls();
   Control* ControlOf(HWND window, int id) const;
@@ -136,25 +139,5 @@ class Form {
   HWND savedFocus_ = nullptr;      // the control that had the focus when the form was left
   GdiObject font_, boldFont_;
 };
-
-namespace Application {
-// Registers the form window class and makes the hidden owner window of all top-level forms.
-void Initialize();
-void AdoptForm(std::unique_ptr<Form> form);  // the application frees it at the end
-Form* MainForm();
-
-template <typename T>
-T* CreateForm() {
-  auto form = std::make_unique<T>();
-  T* raw = form.get();
-  AdoptForm(std::move(form));
-  raw->Create();
-  return raw;
-}
-
-void Run();                      // shows the main form; returns when it has closed or has no window
-void ProcessMessages();          // handles the pending messages once, then returns
-void Shutdown();                 // frees the forms (their windows go with them)
-}  // namespace Application
 
 }  // namespace ui
