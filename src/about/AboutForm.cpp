@@ -1,6 +1,7 @@
 #include "about/AboutForm.h"
 
 #include "about/AboutCompose.h"
+#include "ui/PaintPixels.h"
 #include "ui/Resources.h"
 #include "xmplayer/XmPlayback.h"
 

@@ -12,6 +12,8 @@
 #include "settings/CommandLine.h"
 #include "settings/Paths.h"
 #include "settings/SaverMode.h"
+#include "ui/Application.h"
+#include "ui/ErrorBox.h"
 #include "ui/Form.h"
 
 namespace {

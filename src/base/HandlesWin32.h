@@ -46,6 +46,21 @@ class WindowDC {
   HDC dc_;
 };
 
+// A window's painting DC, between BeginPaint and EndPaint, for the length of a scope (WM_PAINT).
+class PaintDC {
+ public:
+  explicit PaintDC(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+  ~PaintDC() { EndPaint(window_, &paint_); }
+  PaintDC(const PaintDC&) = delete;
+  PaintDC& operator=(const PaintDC&) = delete;
+  HDC Get() const { return dc_; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_;
+  HDC dc_;  // after paint_, which BeginPaint fills
+};
+
 // An object selected into a DC for the length of a scope; the one it replaced goes back.
 class SelectedObject {
  public:

@@ -9,6 +9,7 @@
 #include "demo/ListFiles.h"
 #include "settings/Paths.h"
 #include "settings/Settings.h"
+#include "ui/ErrorBox.h"
 
 TfrmConfig* frmConfig = nullptr;
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "ui/Form.h"
+#include "ui/Application.h"
 
 static_assert(BmClick == BM_CLICK && LbSetCurSel == LB_SETCURSEL && LbGetText == LB_GETTEXT &&
               LbGetTextLen == LB_GETTEXTLEN && LbGetCount == LB_GETCOUNT && WmClose == WM_CLOSE &&

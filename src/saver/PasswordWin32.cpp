@@ -4,7 +4,7 @@
 #include "base/SystemLibraryWin32.h"
 #include "saver/GuardedCallWin32.h"
 #include "settings/CommandLine.h"
-#include "ui/Form.h"
+#include "ui/ErrorBox.h"
 
 namespace {
 

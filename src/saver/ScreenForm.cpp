@@ -4,6 +4,9 @@
 #include "saver/PasswordWin32.h"
 #include "settings/SaverMode.h"
 #include "settings/Settings.h"
+#include "ui/Application.h"
+#include "ui/ErrorBox.h"
+#include "ui/PaintPixels.h"
 #include "ui/Resources.h"
 
 TfrmScreen* frmScreen = nullptr;

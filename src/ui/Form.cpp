@@ -2,92 +2,19 @@
 
 #include <algorithm>
 #include <cassert>
-#include <exception>
+#include <utility>
 #include <vector>
 
 #include "base/HandlesWin32.h"
+#include "ui/ApplicationState.h"
+#include "ui/DefaultButtonLook.h"
+#include "ui/ErrorBox.h"
 
 namespace ui {
-
-bool PreviewKey(const MSG& msg);
 
 namespace {
 
 const char FormClassName[] = "KestruneForm";
-const char ApplicationClassName[] = "KestruneApplication";
-
-struct ApplicationState {
-  HWND handle = nullptr;
-  std::string title;
-  bool titleSet = false;
-  bool terminated = false;
-  Form* mainForm = nullptr;
-  std::vector<std::unique_ptr<Form>> owned;
-  std::vector<Form*> live;  // every constructed form, to find a form by window without
-                            // trusting another process's window data
-};
-
-ApplicationState& App() {
-  static ApplicationState state;
-  return state;
-}
-
-std::string ProgramName() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string name = path;
-  name = name.substr(name.find_last_of("\\/:") + 1);
-  std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-// Asks a form to give the default look to the push button with the focus, or else to its
-// default button.
-UINT FollowFocusMessage() {
-  static const UINT message = RegisterWindowMessageA("KestruneFollowFocus");
-  return message;
-}
-
-bool IsPushButton(HWND window) {
-  char kind[16] = "";
-  if (!window || !GetClassNameA(window, kind, sizeof kind) || lstrcmpiA(kind, "Button") != 0) return false;
-  const LONG type = GetWindowLongA(window, GWL_STYLE) & BS_TYPEMASK;
-  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
-}
-
-Form* FormOf(HWND window) {
-  for (Form* form : App().live)
-    if (form->HandleAllocated() && form->Handle() == window) return form;
-  return nullptr;
-}
-
-// Dialog navigation for the form that owns the message's window, if it asks for it.
-bool IsFormDialogMessage(MSG& msg) {
-  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-  Form* form = root ? FormOf(root) : nullptr;
-  if (!form || !form->DialogKeys || !IsDialogMessageA(root, &msg)) return false;
-  // The system's keyboard navigation sets the default look itself, and finds buttons inside a
-  // panel only on some systems; the form sets it again once that is done.
-  if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) PostMessageA(root, FollowFocusMessage(), 0, 0);
-  return true;
-}
-
-// Hands one message to key preview, dialog navigation or its window: the one place where
-// messages are delivered, for every loop of the program.
-void DeliverMessage(MSG& msg) {
-  if (PreviewKey(msg)) return;
-  if (IsFormDialogMessage(msg)) return;
-  TranslateMessage(&msg);
-  DispatchMessageA(&msg);
-}
-
-LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE) {  // closing the taskbar button closes the main form
-    if (Form* main = App().mainForm) main->Close();
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
 
 }  // namespace
 
@@ -107,22 +34,16 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   }
 }
 
-// A typed character goes first to the form it is typed in, when that form asks for it. Without
-// a focus (none of the form's windows has it) the system sends it as a system character; one
-// typed with Alt held stays a menu key.
-bool PreviewKey(const MSG& msg) {
-  if (msg.message != WM_CHAR && msg.message != WM_SYSCHAR) return false;
-  if (msg.message == WM_SYSCHAR && (msg.lParam & (1 << 29))) return false;
-  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-  Form* form = root ? FormOf(root) : nullptr;
-  if (!form || !form->KeyPreview) return false;
-  char key = static_cast<char>(msg.wParam);
-  try {
-    form->FormKeyPress(key);
-  } catch (...) {
-    Application::ReportException();
-  }
-  return key == 0;
+void Form::RegisterWindowClass(HINSTANCE instance, HICON icon) {
+  WNDCLASSEXA form = {};
+  form.cbSize = sizeof(form);
+  form.style = CS_DBLCLKS;
+  form.lpfnWndProc = FormWindowProc;
+  form.hInstance = instance;
+  form.hIcon = icon;
+  form.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  form.lpszClassName = FormClassName;
+  RegisterClassExA(&form);
 }
 
 Form::Form() { App().live.push_back(this); }
@@ -136,6 +57,15 @@ Form::~Form() {
     SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
   }
+}
+
+// Defined here, not in Control.cpp: the list a control leaves is the form's.
+Control::~Control() {
+  if (form_) {
+    auto& controls = form_->controls_;
+    controls.erase(std::remove(controls.begin(), controls.end(), this), controls.end());
+  }
+  if (window_) DestroyWindow(window_);
 }
 
 void Form::Create() {
@@ -258,21 +188,6 @@ bool Form::RouteCommand(WPARAM wParam, LPARAM lParam) {
   return true;
 }
 
-// As in a dialog box, the push button with the focus is the one Enter presses and looks like it;
-// without one, the default button does.
-void Form::FollowFocus() {
-  HWND focus = GetFocus();
-  HWND button = focus && IsChild(window_, focus) && IsPushButton(focus) ? focus
-                : DefaultButton                                        ? DefaultButton->window_
-                                                                       : nullptr;
-  for (Control* control : controls_) {
-    if (!IsPushButton(control->window_)) continue;
-    const LONG type = control->window_ == button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    if ((GetWindowLongA(control->window_, GWL_STYLE) & BS_TYPEMASK) != type)
-      SendMessageA(control->window_, BM_SETSTYLE, type, TRUE);
-  }
-}
-
 void Form::Show() {
   HWND window = Handle();
   if (!window) return;
@@ -317,15 +232,7 @@ int Form::ShowModal() {
   modal_ = true;
   ModalResult = mrNone;
   Show();
-  MSG msg;
-  while (ModalResult == mrNone && window_) {
-    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop ends too
-      break;
-    }
-    DeliverMessage(msg);
-  }
+  ModalLoop();
   return ModalResult;
 }
 
@@ -377,241 +284,90 @@ void Form::FormPaint(HDC dc) {
 }
 
 LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
   if (message == FollowFocusMessage()) {
-    FollowFocus();
+    FollowFocus(window_, controls_, DefaultButton);
     return 0;
   }
+  LRESULT result = 0;
   if (HandleMessage(message, wParam, lParam, result)) return result;
   switch (message) {
     case WM_CLOSE:
       Close();
       return 0;
     case WM_COMMAND:
-      if (RouteCommand(wParam, lParam)) return 0;
-      break;
+    case DM_GETDEFID:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
-      if (Control* control = ControlOf(reinterpret_cast<HWND>(lParam), 0))
-        if (HBRUSH brush = control->Colors(reinterpret_cast<HDC>(wParam)))
-          return reinterpret_cast<LRESULT>(brush);
-      break;
-    case DM_GETDEFID:  // the lasting default; Enter on a focused push button presses that one
-      if (DialogKeys && DefaultButton && DefaultButton->window_)
-        return MAKELRESULT(GetDlgCtrlID(DefaultButton->window_), DC_HASDEFID);
-      break;
+      return OnCommandOrColor(message, wParam, lParam);
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE) {
-        if (!TaskbarButton) Application::HideTaskbarButton();
-        FormActivate();
-      }
-      // Like a dialog box: the focus goes back to the control that had it, or to the first one.
-      if (DialogKeys && !controls_.empty()) {
-        if (LOWORD(wParam) == WA_INACTIVE) {
-          HWND focus = GetFocus();
-          if (focus && IsChild(window_, focus)) savedFocus_ = focus;
-        } else if (!HIWORD(wParam)) {
-          HWND focus = savedFocus_ && IsChild(window_, savedFocus_) && IsWindowEnabled(savedFocus_)
-                           ? savedFocus_
-                           : GetNextDlgTabItem(window_, nullptr, FALSE);
-          if (focus) SetFocus(focus);
-        }
-        return 0;
-      }
-      break;
-    case WM_PRINTCLIENT:  // themed controls draw our background behind them
-      FormPaint(reinterpret_cast<HDC>(wParam));
-      return 0;
+      return OnActivate(wParam, lParam);
+    case WM_PRINTCLIENT:
     case WM_ERASEBKGND:
-      return 1;  // FormPaint covers the whole client area: no flicker
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window_, &ps);
-      try {
-        FormPaint(dc);
-      } catch (...) {
-        EndPaint(window_, &ps);
-        throw;
-      }
-      EndPaint(window_, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+      return OnPaint(message, wParam);
     case WM_DESTROY:
-      // Also reached when a host destroys the window it lent us as parent.
-      if (this == App().mainForm) Application::Terminate();
-      return 0;
-    case WM_NCDESTROY: {
-      // The controls' windows went before this one; a stale handle could name another window.
-      for (Control* control : controls_) control->window_ = nullptr;
-      HWND window = window_;
-      window_ = nullptr;
-      return DefWindowProcA(window, message, wParam, lParam);
-    }
+    case WM_NCDESTROY:
+      return OnDestroy(message, wParam, lParam);
   }
   return DefWindowProcA(window_, message, wParam, lParam);
 }
 
-Control::~Control() {
-  if (form_) {
-    auto& controls = form_->controls_;
-    controls.erase(std::remove(controls.begin(), controls.end(), this), controls.end());
+LRESULT Form::OnCommandOrColor(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) {
+    if (RouteCommand(wParam, lParam)) return 0;
+  } else if (message == DM_GETDEFID) {
+    // The lasting default; Enter on a focused push button presses that one.
+    if (DialogKeys && DefaultButton && DefaultButton->window_)
+      return MAKELRESULT(GetDlgCtrlID(DefaultButton->window_), DC_HASDEFID);
+  } else if (Control* control = ControlOf(reinterpret_cast<HWND>(lParam), 0)) {
+    if (HBRUSH brush = control->Colors(reinterpret_cast<HDC>(wParam))) return reinterpret_cast<LRESULT>(brush);
   }
-  if (window_) DestroyWindow(window_);
+  return DefWindowProcA(window_, message, wParam, lParam);
 }
 
-void Control::Make(HWND parent, HFONT font) {
-  if (window_ || !parent) return;
-  window_ = CreateWindowExA(ExStyle(), ClassName(), Caption.c_str(),
-                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | Style(), Left, Top, Width, Height,
-                            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
-                            GetModuleHandleA(nullptr), nullptr);
-  if (!window_) return;
-  SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  Created();
-}
-
-void Control::SetBounds(int left, int top, int width, int height) {
-  Left = left, Top = top, Width = width, Height = height;
-  if (window_) MoveWindow(window_, left, top, width, height, TRUE);
-}
-
-void Control::SetCaption(const std::string& caption) {
-  Caption = caption;
-  if (window_) SetWindowTextA(window_, caption.c_str());
-}
-
-void PaintPixels(HDC dc, int x, int y, int width, int height, const std::uint32_t* pixels) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top row first
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, x, y, width, height, 0, 0, 0, height, pixels, &info, DIB_RGB_COLORS);
-}
-
-void ShowErrorBox(const std::string& sentence) {
-  MessageBoxA(Application::ActiveWindow(), sentence.c_str(), Application::Title().c_str(),
-              MB_OK | MB_ICONERROR | MB_TASKMODAL);
-}
-
-namespace Application {
-
-void Initialize() {
-  if (App().handle) return;
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  HICON icon = LoadIconA(instance, "MAINICON");
-  WNDCLASSEXA form = {};
-  form.cbSize = sizeof(form);
-  form.style = CS_DBLCLKS;
-  form.lpfnWndProc = FormWindowProc;
-  form.hInstance = instance;
-  form.hIcon = icon;
-  form.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  form.lpszClassName = FormClassName;
-  RegisterClassExA(&form);
-  WNDCLASSEXA app = {};
-  app.cbSize = sizeof(app);
-  app.lpfnWndProc = ApplicationWindowProc;
-  app.hInstance = instance;
-  app.hIcon = icon;
-  app.lpszClassName = ApplicationClassName;
-  RegisterClassExA(&app);
-  if (!App().titleSet) App().title = ProgramName();
-  // Zero-size, centred like the forms it owns; shown with the main form.
-  App().handle = CreateWindowExA(0, ApplicationClassName, App().title.c_str(),
-                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                 GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
-                                 0, 0, nullptr, nullptr, instance, nullptr);
-}
-
-void SetTitle(const std::string& title) {
-  App().title = title;
-  App().titleSet = true;
-  if (App().handle) SetWindowTextA(App().handle, title.c_str());
-}
-
-const std::string& Title() {
-  if (App().title.empty()) App().title = ProgramName();
-  return App().title;
-}
-
-HWND Handle() { return App().handle; }
-
-// The style takes effect on the taskbar when the window is shown again. Shown without being
-// activated, and only once: a form hides the button when it becomes active too, and must stay so.
-void HideTaskbarButton() {
-  HWND owner = App().handle;
-  const LONG style = GetWindowLongA(owner, GWL_EXSTYLE);
-  if ((style & (WS_EX_APPWINDOW | WS_EX_TOOLWINDOW)) == WS_EX_TOOLWINDOW) return;
-  ShowWindow(owner, SW_HIDE);
-  SetWindowLongA(owner, GWL_EXSTYLE, (style & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
-  ShowWindow(owner, SW_SHOWNA);
-}
-
-void AdoptForm(std::unique_ptr<Form> form) {
-  if (!App().mainForm) App().mainForm = form.get();
-  App().owned.push_back(std::move(form));
-}
-
-Form* MainForm() { return App().mainForm; }
-
-void Run() {
-  Form* main = App().mainForm;
-  if (main && !App().terminated) {
-    main->Show();
-    // No window (a preview host's area that is gone, or never was): nothing could ever close
-    // it, so the run ends here instead of waiting for ever.
-    if (!main->HandleAllocated()) return;
+// Like a dialog box: the focus goes back to the control that had it, or to the first one.
+LRESULT Form::OnActivate(WPARAM wParam, LPARAM lParam) {
+  const bool activated = LOWORD(wParam) != WA_INACTIVE;
+  if (activated) {
+    if (!TaskbarButton) Application::HideTaskbarButton();
+    FormActivate();
   }
-  MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DeliverMessage(msg);  // until Terminate's WM_QUIT
-}
-
-void ProcessMessages() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      App().terminated = true;
-      PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop that runs us
-      break;
-    }
-    DeliverMessage(msg);
+  if (!DialogKeys || controls_.empty()) return DefWindowProcA(window_, WM_ACTIVATE, wParam, lParam);
+  if (!activated) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(window_, focus)) savedFocus_ = focus;
+  } else if (!HIWORD(wParam)) {  // not while minimized
+    HWND focus = savedFocus_ && IsChild(window_, savedFocus_) && IsWindowEnabled(savedFocus_)
+                     ? savedFocus_
+                     : GetNextDlgTabItem(window_, nullptr, FALSE);
+    if (focus) SetFocus(focus);
   }
+  return 0;
 }
 
-void Terminate() {
-  if (App().terminated) return;
-  App().terminated = true;
-  PostQuitMessage(0);
-}
-
-bool Terminated() { return App().terminated; }
-
-HWND ActiveWindow() {
-  HWND active = GetActiveWindow();
-  return active ? active : App().handle;
-}
-
-void ReportException() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    ShowErrorBox(e.what());
-  } catch (...) {
-    ShowErrorBox("An unexpected error occurred.");
+// FormPaint covers the whole client area, so nothing is erased before it: no flicker.
+LRESULT Form::OnPaint(UINT message, WPARAM wParam) {
+  if (message == WM_ERASEBKGND) return 1;
+  if (message == WM_PRINTCLIENT) {  // themed controls draw our background behind them
+    FormPaint(reinterpret_cast<HDC>(wParam));
+    return 0;
   }
+  PaintDC dc(window_);
+  FormPaint(dc.Get());
+  return 0;
 }
 
-void Shutdown() {
-  App().owned.clear();
-  App().mainForm = nullptr;
-  if (App().handle) DestroyWindow(App().handle);
-  App().handle = nullptr;
+LRESULT Form::OnDestroy(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    // Also reached when a host destroys the window it lent us as parent.
+    if (this == App().mainForm) Application::Terminate();
+    return 0;
+  }
+  // The controls' windows went before this one; a stale handle could name another window.
+  for (Control* control : controls_) control->window_ = nullptr;
+  return DefWindowProcA(std::exchange(window_, nullptr), message, wParam, lParam);
 }
 
-}  // namespace Application
 }  // namespace ui

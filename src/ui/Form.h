@@ -18,6 +18,8 @@
 //                                                          // the first one is the main form
 //   frm->Left = 0; ...                  // window properties: set before the window is made
 //   ui::Application::Run();             // shows the main form, loops until it closes
+// The application is in ui/Application.h, the blit in ui/PaintPixels.h, the error box in
+// ui/ErrorBox.h.
 //
 // Child controls (ui/Controls.h) are members too, added in tab order with AddControl; the form
 // makes their windows right after its own, routes their notifications back to them and, with
@@ -32,54 +34,13 @@
 // ShowModal disables the program's other forms until it returns ModalResult, then hands the
 // activation back to the window that had it, however the showing ends.
 #include <windows.h>
-#include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/HandlesWin32.h"
+#include "ui/Control.h"
 
 namespace ui {
-
-class Form;
-
-// One child window of a form: a real Win32 control at its place in its parent's client area.
-// The form makes it, in the order the controls were added, when it makes its own window; that
-// order is also the tab order and, among siblings, the drawing order (the first one on top).
-class Control {
- public:
-  virtual ~Control();
-  Control(const Control&) = delete;
-  Control& operator=(const Control&) = delete;
-
-  // Read when the window is made; SetBounds and SetCaption change a made one too.
-  int Left = 0, Top = 0, Width = 0, Height = 0;  // in the parent's client pixels
-  std::string Caption;
-  int Id = 0;                    // the control id, unique in its form
-  bool BoldFont = false;         // the form's font in bold
-
-  HWND Handle() const { return window_; }
-  void SetBounds(int left, int top, int width, int height);
-  void SetCaption(const std::string& caption);
-
- protected:
-  Control() = default;
-  Form* OwnerForm() const { return form_; }
-  virtual const char* ClassName() const = 0;
-  virtual DWORD Style() const = 0;             // beside WS_CHILD, WS_VISIBLE, WS_CLIPSIBLINGS
-  virtual DWORD ExStyle() const { return 0; }
-  virtual void Created() {}                    // the window exists: hand it what it shows
-  virtual void Notify(int code) {}             // a WM_COMMAND notification from it
-  virtual HBRUSH Colors(HDC dc) { return nullptr; }  // WM_CTLCOLOR*: its background, or the default
-
- private:
-  friend class Form;
-  void Make(HWND parent, HFONT font);
-
-  HWND window_ = nullptr;
-  Form* form_ = nullptr;
-  Control* parent_ = nullptr;
-};
 
 enum class BorderStyle { None, Single, Dialog, Sizeable };
 enum class WindowState { Normal, Maximized };
@@ -115,6 +76,8 @@ class Form {
   Control* DefaultButton = nullptr;  // pressed by Enter while no other push button has the focus
   Control* CancelButton = nullptr;   // pressed by Esc
 
+  // Registers the window class of every form; Application::Initialize does it once.
+  static void RegisterWindowClass(HINSTANCE instance, HICON icon);
   // Runs FormCreate once; Application::CreateForm calls it.
   void Create();
   HWND Handle();                  // makes the window if needed
@@ -157,11 +120,16 @@ class Form {
   friend class Control;
   friend bool PreviewKey(const MSG& msg);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+  // One handler per group of messages; Dispatch only routes to them.
+  LRESULT OnCommandOrColor(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPaint(UINT message, WPARAM wParam);
+  LRESULT OnDestroy(UINT message, WPARAM wParam, LPARAM lParam);
+  void ModalLoop();  // in Application.cpp, where every loop hands on its messages alike
   void MakeWindow();
   void MakeControls();
   Control* ControlOf(HWND window, int id) const;
   bool RouteCommand(WPARAM wParam, LPARAM lParam);
-  void FollowFocus();
 
   HWND window_ = nullptr;
   bool created_ = false;
@@ -171,43 +139,5 @@ class Form {
   HWND savedFocus_ = nullptr;      // the control that had the focus when the form was left
   GdiObject font_, boldFont_;
 };
-
-// Paints a core-composed frame in one blit: width * height 32-bit pixels, top row first,
-// each 0x00RRGGBB (memory order B, G, R, unused).
-void PaintPixels(HDC dc, int x, int y, int width, int height, const std::uint32_t* pixels);
-
-// The program's only kind of message: one error box with a plain sentence. Used where the
-// platform would report an error (a file that cannot be written, a bad command-line value).
-void ShowErrorBox(const std::string& sentence);
-
-namespace Application {
-// Registers the form window class and makes the hidden owner window of all top-level forms.
-void Initialize();
-void SetTitle(const std::string& title);
-const std::string& Title();      // default: the program's file name without extension
-HWND Handle();                   // the hidden owner window (it carries the taskbar button)
-// Gives the hidden owner window the tool-window style: no taskbar button and no task-switcher
-// entry for the program.
-void HideTaskbarButton();
-void AdoptForm(std::unique_ptr<Form> form);  // the application frees it at the end
-Form* MainForm();
-
-template <typename T>
-T* CreateForm() {
-  auto form = std::make_unique<T>();
-  T* raw = form.get();
-  AdoptForm(std::move(form));
-  raw->Create();
-  return raw;
-}
-
-void Run();                      // shows the main form; returns when it has closed or has no window
-void ProcessMessages();          // handles the pending messages once, then returns
-void Terminate();                // ends Run at its next turn
-bool Terminated();
-HWND ActiveWindow();
-void ReportException();          // inside a catch block: the error box with its message
-void Shutdown();                 // frees the forms (their windows go with them)
-}  // namespace Application
 
 }  // namespace ui

@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-#include "ui/Form.h"
+#include "ui/ErrorBox.h"
 
 namespace ui {
 
