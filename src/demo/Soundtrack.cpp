@@ -10,9 +10,30 @@ namespace {
 
 // The documented renames: a rename that fails (its target exists, say) is not looked at; the
 // next one runs all the same.
-void MoveAnyway(const std::string& from, const std::string& to) { static_cast<void>(MoveFileNoReplace(from, to)); }
+void MoveAnyway(SoundtrackFiles& files, const std::string& from, const std::string& to) {
+  static_cast<void>(files.MoveNoReplace(from, to));
+}
+
+class DiskFiles final : public SoundtrackFiles {
+ public:
+  std::int64_t SizeOf(const std::string& path) override { return FileSizeOf(path); }
+  Status Write(const std::string& path, std::string_view bytes) override { return WriteWholeFile(path, bytes, true); }
+  Status MoveNoReplace(const std::string& from, const std::string& to) override { return MoveFileNoReplace(from, to); }
+  void Remove(const std::string& path) override { RemoveFile(path); }
+};
+
+Status PutSilentTrack(SoundtrackFiles& files, ResourceReader& resources, const std::string& played) {
+  std::optional<ResourceBytes> track = resources.Read(0, SilentTrackResource, ResourceTypeRcData);
+  if (!track) return Error{"The resource " + std::string(SilentTrackResource) + " for " + played + " is missing.", 0};
+  return files.Write(played, std::string_view(reinterpret_cast<const char*>(track->data()), track->size()));
+}
 
 }  // namespace
+
+SoundtrackFiles& DiskSoundtrackFiles() {
+  static DiskFiles files;
+  return files;
+}
 
 std::string SoundtrackPath(const std::string& demoDir) {
   const char delimiter = !demoDir.empty() && demoDir.back() == '/' ? '/' : '\\';
@@ -44,30 +65,35 @@ Status ResourceToFile(ResourceReader& resources, const std::string& name, std::u
 }
 
 Status SwapSoundtrack(const std::string& soundtrackPath, bool sound, ResourceReader& resources) {
+  return SwapSoundtrack(soundtrackPath, sound, resources, DiskSoundtrackFiles());
+}
+
+Status SwapSoundtrack(const std::string& soundtrackPath, bool sound, ResourceReader& resources,
+                      SoundtrackFiles& files) {
   const std::string& played = soundtrackPath;
   const std::string backup = ChangeFileExt(played, ".bak");
   const std::string silent = ChangeFileExt(played, ".null");
   if (sound) {
-    if (FileSizeOf(played) == SilentTrackSize) {
-      MoveAnyway(played, silent);
-      MoveAnyway(backup, played);
+    if (files.SizeOf(played) == SilentTrackSize) {
+      MoveAnyway(files, played, silent);
+      MoveAnyway(files, backup, played);
     }
     return Status();
   }
-  if (FileSizeOf(played) != DemoTrackSize) return Status();
+  if (files.SizeOf(played) != DemoTrackSize) return Status();
   // The demo's own track must never be overwritten while it is its only copy: when it cannot
   // be moved aside, leave everything as it is.
-  if (!MoveFileNoReplace(played, backup).Ok()) return Status();
-  if (FileSizeOf(silent) == SilentTrackSize) {
-    MoveAnyway(silent, played);
+  if (!files.MoveNoReplace(played, backup).Ok()) return Status();
+  if (files.SizeOf(silent) == SilentTrackSize) {
+    MoveAnyway(files, silent, played);
     return Status();
   }
-  Status written = ResourceToFile(resources, SilentTrackResource, ResourceTypeRcData, played);
+  Status written = PutSilentTrack(files, resources, played);
   if (!written.Ok()) {
     // A silent track cut short (a full disk) matches neither size, and no later run would act
     // on it again: drop it and put the own track back where it was.
-    RemoveFile(played);
-    MoveAnyway(backup, played);
+    files.Remove(played);
+    MoveAnyway(files, backup, played);
   }
   return written;
 }

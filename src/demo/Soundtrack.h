@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/Resources.h"
 #include "base/Status.h"
@@ -25,7 +26,24 @@ std::string ChangeFileExt(const std::string& path, const std::string& extension)
 [[nodiscard]] Status ResourceToFile(ResourceReader& resources, const std::string& name, std::uint32_t type,
                                     const std::string& target);
 
+// The file calls of the swap, one at a time, so that a test can cut the swap off between any two.
+class SoundtrackFiles {
+ public:
+  virtual ~SoundtrackFiles() = default;
+  // As FileSizeOf.
+  virtual std::int64_t SizeOf(const std::string& path) = 0;
+  // Creates or replaces the file with all of `bytes`; they are on the disk once it returns Ok.
+  [[nodiscard]] virtual Status Write(const std::string& path, std::string_view bytes) = 0;
+  [[nodiscard]] virtual Status MoveNoReplace(const std::string& from, const std::string& to) = 0;
+  virtual void Remove(const std::string& path) = 0;
+};
+
+// The real file system.
+SoundtrackFiles& DiskSoundtrackFiles();
+
 // Sound on puts the demo's own track back in place, sound off the silent one; files of any
 // other size are left alone. A silent track that could not be written fails the swap, after the
 // own track has been put back in its place.
 [[nodiscard]] Status SwapSoundtrack(const std::string& soundtrackPath, bool sound, ResourceReader& resources);
+[[nodiscard]] Status SwapSoundtrack(const std::string& soundtrackPath, bool sound, ResourceReader& resources,
+                                    SoundtrackFiles& files);
