@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/Files.h"
+#include "base/SystemError.h"
 #include "base/UniqueHandle.h"
 
 namespace {
@@ -22,10 +23,17 @@ class DiskFiles final : public SoundtrackFiles {
   void Remove(const std::string& path) override { RemoveFile(path); }
 };
 
-Status PutSilentTrack(SoundtrackFiles& files, ResourceReader& resources, const std::string& played) {
+// Written beside and renamed into place, so that the played name only ever holds a whole track:
+// a half one would match neither size and be stuck there.
+Status PutSilentTrack(SoundtrackFiles& files, ResourceReader& resources, const std::string& played,
+                      const std::string& beside) {
   std::optional<ResourceBytes> track = resources.Read(0, SilentTrackResource, ResourceTypeRcData);
   if (!track) return Error{"The resource " + std::string(SilentTrackResource) + " for " + played + " is missing.", 0};
-  return files.Write(played, std::string_view(reinterpret_cast<const char*>(track->data()), track->size()));
+  Status put = files.Write(beside, std::string_view(reinterpret_cast<const char*>(track->data()), track->size()));
+  if (put.Ok()) put = files.MoveNoReplace(beside, played);
+  if (put.Ok()) return Status();
+  files.Remove(beside);
+  return SystemFailure("Cannot write the file " + played, put.Failure().Code);
 }
 
 }  // namespace
@@ -73,6 +81,9 @@ Status SwapSoundtrack(const std::string& soundtrackPath, bool sound, ResourceRea
   const std::string& played = soundtrackPath;
   const std::string backup = ChangeFileExt(played, ".bak");
   const std::string silent = ChangeFileExt(played, ".null");
+  const std::string beside = played + ".tmp";
+  // Only ever a silent track of ours that a cut run left, whole or not.
+  files.Remove(beside);
   if (sound) {
     if (files.SizeOf(played) == SilentTrackSize) {
       MoveAnyway(files, played, silent);
@@ -88,12 +99,8 @@ Status SwapSoundtrack(const std::string& soundtrackPath, bool sound, ResourceRea
     MoveAnyway(files, silent, played);
     return Status();
   }
-  Status written = PutSilentTrack(files, resources, played);
-  if (!written.Ok()) {
-    // A silent track cut short (a full disk) matches neither size, and no later run would act
-    // on it again: drop it and put the own track back where it was.
-    files.Remove(played);
-    MoveAnyway(files, backup, played);
-  }
+  Status written = PutSilentTrack(files, resources, played, beside);
+  // Without a silent track the played name would stay empty: put the own track back.
+  if (!written.Ok()) MoveAnyway(files, backup, played);
   return written;
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -134,6 +135,12 @@ protected:
       if (kinds[i] == None) continue;
       EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(data / names[i])), SizeOf(kinds[i]));
       EXPECT_TRUE(ReadHead(data / names[i], Content(kinds[i]).size()) == Content(kinds[i]));
+    }
+    // Nothing else is left behind, a file written beside among others.
+    for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
+      const std::string name = entry.path().filename().string();
+      const auto at = std::find(std::begin(names), std::end(names), name);
+      EXPECT_TRUE(at != std::end(names) && kinds[at - std::begin(names)] != None) << name;
     }
   }
 };
