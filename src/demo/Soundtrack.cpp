@@ -1,5 +1,6 @@
 #include "demo/Soundtrack.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -18,6 +19,9 @@ void MoveAnyway(SoundtrackFiles& files, const std::string& from, const std::stri
 class DiskFiles final : public SoundtrackFiles {
  public:
   std::int64_t SizeOf(const std::string& path) override { return FileSizeOf(path); }
+  Result<std::string> Read(const std::string& path, std::size_t atMost) override {
+    return ReadWholeFile(path, atMost);
+  }
   Status Write(const std::string& path, std::string_view bytes) override { return WriteWholeFile(path, bytes, true); }
   Status MoveNoReplace(const std::string& from, const std::string& to) override { return MoveFileNoReplace(from, to); }
   void Remove(const std::string& path) override { RemoveFile(path); }
@@ -34,6 +38,33 @@ Status PutSilentTrack(SoundtrackFiles& files, ResourceReader& resources, const s
   if (put.Ok()) return Status();
   files.Remove(beside);
   return SystemFailure("Cannot write the file " + played, put.Failure().Code);
+}
+
+// What an earlier version, which wrote the silent track in place, left when it was cut off: an
+// empty file or a beginning of the track. Anything else under that name is the user's.
+bool IsSilentTrackCutShort(const std::string& bytes, ResourceReader& resources) {
+  if (bytes.size() >= static_cast<std::size_t>(SilentTrackSize)) return false;
+  std::optional<ResourceBytes> track = resources.Read(0, SilentTrackResource, ResourceTypeRcData);
+  return track && track->size() >= bytes.size() &&
+         std::equal(bytes.begin(), bytes.end(), track->begin(),
+                    [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+}
+
+// A cut between the two steps of either direction (the played track moved away, the other not yet
+// in its place) leaves the own track in .bak and no track under the played name. Put it back: the
+// swap then goes on as from the sound state. A played file that our own write does not explain is
+// the user's and stays.
+void PutBackACutSwap(SoundtrackFiles& files, ResourceReader& resources, const std::string& played,
+                     const std::string& backup) {
+  const std::int64_t size = files.SizeOf(played);
+  if (size == DemoTrackSize || size == SilentTrackSize || files.SizeOf(backup) != DemoTrackSize) return;
+  Result<std::string> head = files.Read(played, static_cast<std::size_t>(SilentTrackSize));
+  if (head.Ok()) {
+    if (!IsSilentTrackCutShort(head.Value(), resources)) return;
+    files.Remove(played);
+  }
+  // A played file that cannot be read (locked) stays: the move replaces nothing.
+  MoveAnyway(files, backup, played);
 }
 
 }  // namespace
@@ -84,6 +115,7 @@ Status SwapSoundtrack(const std::string& soundtrackPath, bool sound, ResourceRea
   const std::string beside = played + ".tmp";
   // Only ever a silent track of ours that a cut run left, whole or not.
   files.Remove(beside);
+  PutBackACutSwap(files, resources, played, backup);
   if (sound) {
     if (files.SizeOf(played) == SilentTrackSize) {
       MoveAnyway(files, played, silent);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ class SoundtrackFiles {
   virtual ~SoundtrackFiles() = default;
   // As FileSizeOf.
   virtual std::int64_t SizeOf(const std::string& path) = 0;
+  // As ReadWholeFile.
+  [[nodiscard]] virtual Result<std::string> Read(const std::string& path, std::size_t atMost) = 0;
   // Creates or replaces the file with all of `bytes`; they are on the disk once it returns Ok.
   [[nodiscard]] virtual Status Write(const std::string& path, std::string_view bytes) = 0;
   [[nodiscard]] virtual Status MoveNoReplace(const std::string& from, const std::string& to) = 0;
@@ -42,7 +45,8 @@ class SoundtrackFiles {
 SoundtrackFiles& DiskSoundtrackFiles();
 
 // Sound on puts the demo's own track back in place, sound off the silent one; files of any
-// other size are left alone. A silent track that could not be written fails the swap, after the
+// other size are left alone. First, what a run cut off in the middle of a swap left is put back
+// as it was before that swap. A silent track that could not be written fails the swap, after the
 // own track has been put back in its place.
 [[nodiscard]] Status SwapSoundtrack(const std::string& soundtrackPath, bool sound, ResourceReader& resources);
 [[nodiscard]] Status SwapSoundtrack(const std::string& soundtrackPath, bool sound, ResourceReader& resources,

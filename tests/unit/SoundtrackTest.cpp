@@ -35,7 +35,7 @@ Bytes Pattern(std::size_t size, std::uint8_t seed) {
   return bytes;
 }
 
-enum Kind { None, Own, Silent, OldSilent, Small, NearOwn, NearSilent, OldBackup };
+enum Kind { None, Own, Silent, OldSilent, Small, NearOwn, NearSilent, OldBackup, HalfSilent, SilentAndMore };
 
 // Each kind has its own size and content. The swap tells files apart by size alone, so a track of
 // the demo's size is laid as a recognisable head and a sparse tail: a rename keeps the head, a
@@ -48,7 +48,8 @@ std::int64_t SizeOf(Kind kind) {
     case Own: return DemoTrackSize;
     case NearOwn: return DemoTrackSize - 1;
     case Silent: case OldSilent: return SilentTrackSize;
-    case NearSilent: return SilentTrackSize + 1;
+    case NearSilent: case SilentAndMore: return SilentTrackSize + 1;
+    case HalfSilent: return SilentTrackSize / 2;
     case Small: return 1000;
     case OldBackup: return 5000;
     case None: break;
@@ -62,7 +63,10 @@ const Bytes& Content(Kind kind) {
   auto found = contents.find(kind);
   if (found == contents.end()) {
     const auto size = static_cast<std::size_t>(SizeOf(kind));
-    found = contents.emplace(kind, Pattern(size > SparseFrom ? HeadSize : size, static_cast<std::uint8_t>(kind))).first;
+    Bytes bytes = Pattern(size > SparseFrom ? HeadSize : size, static_cast<std::uint8_t>(kind));
+    // A silent track cut short, or one with a byte more.
+    if (kind == HalfSilent || kind == SilentAndMore) (bytes = Content(Silent)).resize(size);
+    found = contents.emplace(kind, std::move(bytes)).first;
   }
   return found->second;
 }
@@ -118,18 +122,17 @@ protected:
     fs::remove_all(demoDir, ignored);
   }
   std::string Track() const { return SoundtrackPath(demoDir.string() + "/"); }
-  void Lay(Kind mp3, Kind bak, Kind null) {
-    const Kind kinds[] = {mp3, bak, null};
-    const char* names[] = {"VR78f.mp3", "VR78f.bak", "VR78f.null"};
-    for (int i = 0; i < 3; ++i) {
+  static constexpr const char* names[] = {"VR78f.mp3", "VR78f.bak", "VR78f.null", "VR78f.mp3.tmp"};
+  void Lay(Kind mp3, Kind bak, Kind null, Kind beside = None) {
+    const Kind kinds[] = {mp3, bak, null, beside};
+    for (int i = 0; i < 4; ++i) {
       fs::remove(data / names[i]);
       if (kinds[i] != None) ::Lay(data / names[i], kinds[i]);
     }
   }
   void Expect(Kind mp3, Kind bak, Kind null) {
-    const Kind kinds[] = {mp3, bak, null};
-    const char* names[] = {"VR78f.mp3", "VR78f.bak", "VR78f.null"};
-    for (int i = 0; i < 3; ++i) {
+    const Kind kinds[] = {mp3, bak, null, None};
+    for (int i = 0; i < 4; ++i) {
       SCOPED_TRACE(names[i]);
       ASSERT_EQ(fs::exists(data / names[i]), kinds[i] != None);
       if (kinds[i] == None) continue;
@@ -174,6 +177,39 @@ TEST_F(SoundtrackTest, SwapsByTheFileSizes) {
     Lay(c.before[0], c.before[1], c.before[2]);
     EXPECT_TRUE(SwapSoundtrack(Track(), c.sound, Resources).Ok());
     Expect(c.after[0], c.after[1], c.after[2]);
+  }
+}
+
+TEST_F(SoundtrackTest, PutsBackWhatACutSwapLeft) {
+  struct Case {
+    const char* name;
+    Kind before[4], on[3], off[3];  // VR78f.mp3, .bak, .null (and .mp3.tmp before)
+  };
+  const Case cases[] = {
+      {"cut between the two renames", {None, Own, OldSilent, None}, {Own, None, OldSilent}, {OldSilent, Own, None}},
+      {"cut before the silent track is written", {None, Own, None, None}, {Own, None, None}, {Silent, Own, None}},
+      {"cut writing it beside", {None, Own, None, HalfSilent}, {Own, None, None}, {Silent, Own, None}},
+      {"cut writing it in place, as earlier versions did",
+       {HalfSilent, Own, None, None}, {Own, None, None}, {Silent, Own, None}},
+      {"a stale file beside the sound state", {Own, None, OldSilent, Silent}, {Own, None, OldSilent}, {OldSilent, Own, None}},
+      {"a stale file beside the silent state", {Silent, Own, None, HalfSilent}, {Own, None, Silent}, {Silent, Own, None}},
+      {"cut beside a stray .null", {None, Own, Small, None}, {Own, None, Small}, {Silent, Own, Small}},
+      // Files that no cut of ours explains stay as they are.
+      {"a small file of the user's", {Small, Own, None, None}, {Small, Own, None}, {Small, Own, None}},
+      {"the silent track and a byte more", {SilentAndMore, Own, None, None}, {SilentAndMore, Own, None},
+       {SilentAndMore, Own, None}},
+      {"no own track to put back", {None, OldBackup, None, None}, {None, OldBackup, None}, {None, OldBackup, None}},
+      {"half a silent track and no own track", {HalfSilent, None, None, None}, {HalfSilent, None, None},
+       {HalfSilent, None, None}},
+  };
+  for (const Case& c : cases) {
+    for (bool sound : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (sound ? ", sound on" : ", sound off"));
+      Lay(c.before[0], c.before[1], c.before[2], c.before[3]);
+      EXPECT_TRUE(SwapSoundtrack(Track(), sound, Resources).Ok());
+      const Kind* after = sound ? c.on : c.off;
+      Expect(after[0], after[1], after[2]);
+    }
   }
 }
 
