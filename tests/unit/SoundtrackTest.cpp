@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <string_view>
 
 #include "demo/Soundtrack.h"
 #include "FakeResources.h"
@@ -105,6 +107,65 @@ FakeResources Resources([](const std::string& name, std::uint32_t type) -> std::
 });
 FakeResources NoResources;
 
+// The real files up to the change (a write, move or removal) numbered `at`; that change and all
+// that follow do nothing, so the folder stays as a run cut off there leaves it. Reads do not count:
+// a cut before one leaves what a cut before the next change does. A cut inside a write puts half
+// its bytes first; on a full disk every write puts half its bytes and fails.
+class CutFiles final : public SoundtrackFiles {
+ public:
+  CutFiles(int at, bool insideTheWrite, bool diskFull) : at_(at), inside_(insideTheWrite), diskFull_(diskFull) {}
+  CutFiles Again() const { return CutFiles(at_, inside_, diskFull_); }
+  bool Reached() const { return changes_ > at_; }
+  bool CutAWrite() const { return cutAWrite_; }
+  std::string Where() const {
+    return std::string(inside_ ? "cut inside" : "cut before") + " change " + std::to_string(at_);
+  }
+
+  std::int64_t SizeOf(const std::string& path) override { return Reached() ? 0 : disk_.SizeOf(path); }
+  Result<std::string> Read(const std::string& path, std::size_t atMost) override {
+    if (Reached()) return Error{"cut", EIO};
+    return disk_.Read(path, atMost);
+  }
+  Status Write(const std::string& path, std::string_view bytes) override {
+    const int change = changes_++;
+    if (change == at_) cutAWrite_ = true;
+    if (change < at_ && !diskFull_) return disk_.Write(path, bytes);
+    if (change < at_ || (change == at_ && inside_))
+      static_cast<void>(disk_.Write(path, bytes.substr(0, bytes.size() / 2)));
+    return Error{"cut", ENOSPC};
+  }
+  Status MoveNoReplace(const std::string& from, const std::string& to) override {
+    return Change() ? disk_.MoveNoReplace(from, to) : Status(Error{"cut", EIO});
+  }
+  void Remove(const std::string& path) override {
+    if (Change()) disk_.Remove(path);
+  }
+
+ private:
+  bool Change() { return changes_++ < at_; }
+
+  SoundtrackFiles& disk_ = DiskSoundtrackFiles();
+  int at_;
+  bool inside_, diskFull_;
+  int changes_ = 0;
+  bool cutAWrite_ = false;
+};
+
+// Calls run(files) with the swap cut before each of its changes in turn, and inside each write, and
+// last uncut.
+template <class Run>
+void AtEveryCut(bool diskFull, const Run& run) {
+  for (int at = 0;; ++at) {
+    CutFiles before(at, false, diskFull);
+    run(before);
+    if (!before.Reached()) return;
+    if (before.CutAWrite()) {
+      CutFiles inside(at, true, diskFull);
+      run(inside);
+    }
+  }
+}
+
 class SoundtrackTest : public ::testing::Test {
 protected:
   fs::path demoDir, data;
@@ -145,6 +206,39 @@ protected:
       const auto at = std::find(std::begin(names), std::end(names), name);
       EXPECT_TRUE(at != std::end(names) && kinds[at - std::begin(names)] != None) << name;
     }
+  }
+  // The kind a file holds, told by its size and head; nothing when it is none of them.
+  std::optional<Kind> Found(const char* name) const {
+    const fs::path path = data / name;
+    if (!fs::exists(path)) return None;
+    for (Kind kind : {Own, Silent, OldSilent, HalfSilent}) {
+      if (static_cast<std::int64_t>(fs::file_size(path)) == SizeOf(kind) &&
+          ReadHead(path, Content(kind).size()) == Content(kind))
+        return kind;
+    }
+    return std::nullopt;
+  }
+  static bool IsSilentTrack(std::optional<Kind> kind) { return kind == Silent || kind == OldSilent; }
+  // What a cut may leave: the own track under one of the swap's names, and under the played name
+  // a whole track or none.
+  void ExpectACutState() const {
+    const std::optional<Kind> played = Found("VR78f.mp3");
+    EXPECT_TRUE(played == Own || Found("VR78f.bak") == Own);
+    EXPECT_TRUE(played == None || played == Own || IsSilentTrack(played));
+  }
+  // With sound the own track is played and a silent track may be kept; without, the silent track
+  // is played and the own track kept.
+  void ExpectTheStateOf(bool sound) const {
+    if (sound) {
+      EXPECT_EQ(Found("VR78f.mp3"), Own);
+      EXPECT_EQ(Found("VR78f.bak"), None);
+      EXPECT_TRUE(Found("VR78f.null") == None || IsSilentTrack(Found("VR78f.null")));
+    } else {
+      EXPECT_TRUE(IsSilentTrack(Found("VR78f.mp3")));
+      EXPECT_EQ(Found("VR78f.bak"), Own);
+      EXPECT_EQ(Found("VR78f.null"), None);
+    }
+    EXPECT_FALSE(fs::exists(data / "VR78f.mp3.tmp"));
   }
 };
 
@@ -210,6 +304,47 @@ TEST_F(SoundtrackTest, PutsBackWhatACutSwapLeft) {
       const Kind* after = sound ? c.on : c.off;
       Expect(after[0], after[1], after[2]);
     }
+  }
+}
+
+TEST_F(SoundtrackTest, ACutAtAnyStepKeepsTheOwnTrackAndTheNextStartMendsIt) {
+  struct Start {
+    const char* name;
+    Kind mp3, bak, null;
+    bool sound, diskFull;
+  };
+  const Start starts[] = {
+      {"silencing that writes the silent track", Own, None, None, false, false},
+      {"silencing that reuses a kept .null", Own, None, OldSilent, false, false},
+      {"silencing on a full disk", Own, None, None, false, true},
+      {"restoring", Silent, Own, None, true, false},
+  };
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.name);
+    AtEveryCut(start.diskFull, [&](CutFiles& first) {
+      Lay(start.mp3, start.bak, start.null);
+      static_cast<void>(SwapSoundtrack(Track(), start.sound, Resources, first));
+      if (!first.Reached()) return;
+      SCOPED_TRACE(first.Where());
+      ExpectACutState();
+      // The next start is cut at every step as well, and then one more start mends it all.
+      for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "next start with sound" : "next start without sound");
+        AtEveryCut(false, [&](CutFiles& next) {
+          Lay(start.mp3, start.bak, start.null);
+          CutFiles again = first.Again();
+          static_cast<void>(SwapSoundtrack(Track(), start.sound, Resources, again));
+          Status swapped = SwapSoundtrack(Track(), sound, Resources, next);
+          if (next.Reached()) {
+            SCOPED_TRACE(next.Where());
+            ExpectACutState();
+            swapped = SwapSoundtrack(Track(), sound, Resources);
+          }
+          EXPECT_TRUE(swapped.Ok());
+          ExpectTheStateOf(sound);
+        });
+      }
+    });
   }
 }
 
