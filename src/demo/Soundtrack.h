@@ -45,9 +45,9 @@ class SoundtrackFiles {
 SoundtrackFiles& DiskSoundtrackFiles();
 
 // Sound on puts the demo's own track back in place, sound off the silent one; files of any
-// other size are left alone. First, what a run cut off in the middle of a swap left is put back
-// as it was before that swap. A silent track that could not be written fails the swap, after the
-// own track has been put back in its place.
+// other size are left alone. First, the own track that a run cut off in the middle of a swap left
+// in .bak, with no track in its place, is put back. A silent track that could not be written fails
+// the swap, after the own track has been put back in its place.
 [[nodiscard]] Status SwapSoundtrack(const std::string& soundtrackPath, bool sound, ResourceReader& resources);
 [[nodiscard]] Status SwapSoundtrack(const std::string& soundtrackPath, bool sound, ResourceReader& resources,
                                     SoundtrackFiles& files);
