@@ -90,7 +90,8 @@ expect_end() {
   [ -z "$(ours_left)" ] || fail "$label: processes left: $(ours_left)"
 }
 
-verify_calls() { grep -c '^verify' "$KESTRUNE_PASSWORD_LOG" 2> /dev/null || true; }
+# No log yet counts as no call.
+verify_calls() { local n; n=$(grep -c '^verify' "$KESTRUNE_PASSWORD_LOG" 2> /dev/null); echo "${n:-0}"; }
 
 # 1. Settings from the INI file; input during the launch is ignored; a later move ends the run.
 write_ini 2 1 0
