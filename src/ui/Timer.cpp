@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <unordered_map>
+#include <utility>
 
 #include "ui/ErrorBox.h"
 
@@ -15,21 +16,49 @@ struct TimerDispatch {
     static std::unordered_map<UINT_PTR, Timer*> live;
     return live;
   }
+  // Every timer that exists, by serial: the handler, or the error box's message loop, may free
+  // the timer that ticked.
+  static std::unordered_map<unsigned long long, Timer*>& Existing() {
+    static std::unordered_map<unsigned long long, Timer*> existing;
+    return existing;
+  }
+  static Timer* Find(unsigned long long serial) {
+    auto found = Existing().find(serial);
+    return found == Existing().end() ? nullptr : found->second;
+  }
   static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
     auto found = Live().find(id);
     if (found == Live().end()) return;
+    const unsigned long long serial = found->second->serial_;
     std::function<void()> handler = found->second->onTimer_;  // the handler may free its timer
     try {
       handler();
     } catch (...) {
+      // The box runs a message loop of its own, in which this timer would tick, fail and open
+      // another box, without end; it waits until the box is gone.
+      if (Timer* timer = Find(serial)) {
+        ++timer->heldByErrorBox_;
+        timer->Update();
+      }
       Application::ReportException();
+      if (Timer* timer = Find(serial)) {
+        --timer->heldByErrorBox_;
+        timer->Update();
+      }
     }
   }
 };
 
+Timer::Timer() {
+  static unsigned long long serials = 0;
+  serial_ = ++serials;
+  TimerDispatch::Existing()[serial_] = this;
+}
+
 Timer::~Timer() {
   enabled_ = false;
   Update();
+  TimerDispatch::Existing().erase(serial_);
 }
 
 void Timer::SetEnabled(bool enabled) {
@@ -55,7 +84,7 @@ void Timer::Update() {
     TimerDispatch::Live().erase(static_cast<UINT_PTR>(id_));
     id_ = 0;
   }
-  if (enabled_ && interval_ > 0 && onTimer_) {
+  if (enabled_ && interval_ > 0 && onTimer_ && heldByErrorBox_ == 0) {
     UINT_PTR id = SetTimer(nullptr, 0, interval_, TimerDispatch::Tick);
     if (id) {
       id_ = id;

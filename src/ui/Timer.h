@@ -5,10 +5,11 @@ namespace ui {
 
 // A system timer on the user-interface thread (SetTimer). It runs while Enabled, Interval > 0
 // and OnTimer is set; changing any of them restarts the count. Ticks arrive only while a
-// message loop runs, and an exception from OnTimer goes to the error box.
+// message loop runs, and an exception from OnTimer goes to the error box; the timer is held
+// while that box is up, so a handler that fails on every tick shows one box, not one per tick.
 class Timer {
  public:
-  Timer() = default;
+  Timer();
   ~Timer();
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;
@@ -27,6 +28,8 @@ class Timer {
   unsigned interval_ = 1000;
   std::function<void()> onTimer_;
   unsigned long long id_ = 0;
+  unsigned long long serial_ = 0;  // names this timer for as long as it lives, never reused
+  int heldByErrorBox_ = 0;
 };
 
 }  // namespace ui
