@@ -19,7 +19,10 @@ HWND ToHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 WindowHandle FromHwnd(HWND window) { return reinterpret_cast<WindowHandle>(window); }
 
 // Bounded, and never on a thread the system thinks hung: the demo's thread may stop at any time.
-constexpr UINT SendFlags = SMTO_ABORTIFHUNG | SMTO_BLOCK;
+// Our thread keeps answering what is sent to it meanwhile, as it did in SendMessageA: when the
+// demo's dialog goes, the system hands the activation to our window through our thread, and a
+// blocked thread (SMTO_BLOCK) leaves the configuration dialog without the focus.
+constexpr UINT SendFlags = SMTO_NORMAL | SMTO_ABORTIFHUNG;
 
 // No one has this many windows of one caption; a list that changes under the walk stops here.
 constexpr std::size_t MaxSameCaption = 256;
