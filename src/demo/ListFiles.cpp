@@ -48,7 +48,8 @@ Status HarvestLists(WindowSystem& windows, const std::string& demoDir, const std
   windows.Show(dialog, SwMinimize);
   Status failed;
   bool answered = true;
-  // A list that did not answer leaves no file, so the next show of the configuration harvests again.
+  // A list that did not answer leaves no file, so the next show of the configuration dialog
+  // harvests again.
   for (const auto& [id, path] : {std::pair{ResolutionListId, ResolutionListFile(configDir)},
                                  std::pair{FormatListId, FormatListFile(configDir)}}) {
     WindowHandle list = WaitForWindow(windows, lkDialogItem, "", ControlWaitMs, dialog, id);

@@ -35,8 +35,8 @@ public:
   virtual ~WindowOwner() = default;
   // Its executable's full path; empty when the system does not tell.
   virtual std::string Image() = 0;
-  // Ends it and waits up to `milliseconds` for it to be gone; true when it is gone.
-  virtual bool Terminate(std::uint32_t milliseconds) = 0;
+  // Ends it and waits up to `milliseconds` for it to be gone.
+  virtual void Terminate(std::uint32_t milliseconds) = 0;
 };
 
 class WindowSystem {

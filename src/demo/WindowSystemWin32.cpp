@@ -37,9 +37,8 @@ public:
     if (!QueryFullProcessImageNameA(process_.Get(), 0, path, &size)) return {};
     return LongPath(std::string(path, size));
   }
-  bool Terminate(std::uint32_t milliseconds) override {
-    TerminateProcess(process_.Get(), 1);
-    return WaitForSingleObject(process_.Get(), milliseconds) == WAIT_OBJECT_0;
+  void Terminate(std::uint32_t milliseconds) override {
+    if (TerminateProcess(process_.Get(), 1)) WaitForSingleObject(process_.Get(), milliseconds);
   }
 
 private:

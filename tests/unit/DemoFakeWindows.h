@@ -150,15 +150,14 @@ private:
   public:
     Owner(FakeWindows& fake, std::uint32_t process) : fake_(fake), process_(process) {}
     std::string Image() override { return fake_.processes.at(process_ - 1).image; }
-    bool Terminate(std::uint32_t milliseconds) override {
+    void Terminate(std::uint32_t milliseconds) override {
       fake_.log.push_back("end " + Image());
       if (!fake_.processes.at(process_ - 1).endable) {
         fake_.now += milliseconds;
-        return false;
+        return;
       }
       for (FakeWindow& w : fake_.windows)
         if (w.process == process_) w.gone = true;
-      return true;
     }
 
   private:

@@ -60,7 +60,10 @@ end_run() {
   local started=$SECONDS
   xdotool mousemove 620 460
   while alive $pid && [ $((SECONDS - started)) -le $EndBound ]; do sleep 0.1; done
-  if alive $pid; then wt_shot "$label-still-running" > /dev/null; fail "$label: the run did not end within ${EndBound}s"; fi
+  if alive $pid; then
+    wt_shot "$label-still-running" > /dev/null
+    fail "$label: the run did not end within ${EndBound}s"
+  fi
   wait $pid; local rc=$?
   echo "--- $label: ended $((SECONDS - started))s after the input; demo: $(show_log)"
   [ $rc = 0 ] || fail "$label: exit code $rc"
@@ -117,7 +120,8 @@ grep -q '^hwnd' "$foreignlog" 2> /dev/null || fail "foreign-glue: the other prog
 sleep 1
 end_run
 alive $foreign || fail "foreign-glue: the other program was ended"
-[ "$(grep -c '^close ignored' "$foreignlog")" -ge 3 ] || fail "foreign-glue: it got $(grep -c '^close ignored' "$foreignlog") closes"
+closes=$(grep -c '^close ignored' "$foreignlog")
+[ "$closes" -ge 3 ] || fail "foreign-glue: it got $closes closes"
 touch "$foreignlog.close"
 for _ in $(seq 50); do alive $foreign || break; sleep 0.1; done
 alive $foreign && fail "foreign-glue: the other program did not end by itself"
