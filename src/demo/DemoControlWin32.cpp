@@ -10,6 +10,6 @@ Status LaunchDemo(std::int32_t resolutionIndex, std::int32_t formatIndex, bool f
                     sound);
 }
 
-Status HarvestLists() { return HarvestLists(SystemWindowSystem(), Paths.DemoDir, Paths.ConfigDir); }
+Status HarvestLists() { return HarvestLists(SystemWindowSystem(), LongPath(Paths.DemoDir), Paths.ConfigDir); }
 
-void StopDemo() { StopDemo(SystemWindowSystem()); }
+void StopDemo() { StopDemo(SystemWindowSystem(), LongPath(Paths.DemoDir)); }

@@ -1,11 +1,11 @@
 #include "demo/DemoDialog.h"
 
 WindowHandle WaitForWindow(WindowSystem& windows, TLookupKind kind, const std::string& caption,
-                           std::int32_t tries, WindowHandle parent, std::uint16_t itemId) {
+                           std::uint32_t milliseconds, WindowHandle parent, std::uint16_t itemId) {
   WindowHandle result = 0;
-  while (tries > 0) {
+  const std::uint64_t start = windows.Now();
+  while (windows.Now() - start < milliseconds) {
     windows.Sleep(1);
-    --tries;
     switch (kind) {
       case lkTopLevel: result = windows.FindTopLevel(caption); break;
       case lkChildCaption: result = windows.FindChild(parent, caption); break;
@@ -16,32 +16,40 @@ WindowHandle WaitForWindow(WindowSystem& windows, TLookupKind kind, const std::s
   return result;
 }
 
-void ClickChild(WindowSystem& windows, WindowHandle dialog, const std::string& caption) {
-  WindowHandle control = WaitForWindow(windows, lkChildCaption, caption, LookupTries, dialog, 0);
-  if (control != 0) windows.Send(control, BmClick, 0, 0);
+Click ClickChild(WindowSystem& windows, WindowHandle dialog, const std::string& caption) {
+  WindowHandle control = WaitForWindow(windows, lkChildCaption, caption, ControlWaitMs, dialog, 0);
+  if (control == 0) return Click::Missing;
+  return windows.Send(control, BmClick, 0, 0) ? Click::Done : Click::Unanswered;
 }
 
 void SelectListItem(WindowSystem& windows, WindowHandle dialog, std::uint16_t itemId,
                     std::int32_t index) {
-  WindowHandle list = WaitForWindow(windows, lkDialogItem, "", LookupTries, dialog, itemId);
-  // The index goes out as the message's wParam, -1 included (it clears the selection).
+  WindowHandle list = WaitForWindow(windows, lkDialogItem, "", ControlWaitMs, dialog, itemId);
+  // The index goes out as the message's wParam, -1 included (it clears the selection). A list
+  // that does not answer keeps whatever it had; the launch goes on without it.
   windows.Send(list, LbSetCurSel, static_cast<std::uintptr_t>(static_cast<std::intptr_t>(index)), 0);
 }
 
-std::string ReadListItem(WindowSystem& windows, WindowHandle list, std::int32_t index) {
-  std::intptr_t length = windows.Send(list, LbGetTextLen, static_cast<std::uintptr_t>(index), 0);
-  std::string text = windows.ListItemText(list, index);
+std::optional<std::string> ReadListItem(WindowSystem& windows, WindowHandle list, std::int32_t index) {
+  std::optional<std::intptr_t> length = windows.Send(list, LbGetTextLen, static_cast<std::uintptr_t>(index), 0);
+  if (!length) return std::nullopt;
+  std::optional<std::string> text = windows.ListItemText(list, index);
+  if (!text) return std::nullopt;
   // An error length (-1) reads as an empty item.
-  if (length < 0) length = 0;
-  if (text.size() > static_cast<std::size_t>(length)) text.resize(static_cast<std::size_t>(length));
+  const std::size_t kept = *length < 0 ? 0 : static_cast<std::size_t>(*length);
+  if (text->size() > kept) text->resize(kept);
   return text;
 }
 
-std::vector<std::string> ReadListBox(WindowSystem& windows, WindowHandle list) {
+std::optional<std::vector<std::string>> ReadListBox(WindowSystem& windows, WindowHandle list) {
+  std::optional<std::intptr_t> count = windows.Send(list, LbGetCount, 0, 0);
+  if (!count) return std::nullopt;
+  const std::intptr_t bounded = *count > MaxListItems ? MaxListItems : *count;
   std::vector<std::string> items;
-  std::intptr_t count = windows.Send(list, LbGetCount, 0, 0);
-  if (count > MaxListItems) count = MaxListItems;
-  for (std::intptr_t i = 0; i < count; ++i)
-    items.push_back(ReadListItem(windows, list, static_cast<std::int32_t>(i)));
+  for (std::intptr_t i = 0; i < bounded; ++i) {
+    std::optional<std::string> item = ReadListItem(windows, list, static_cast<std::int32_t>(i));
+    if (!item) return std::nullopt;
+    items.push_back(std::move(*item));
+  }
   return items;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,12 @@ enum TLookupKind : std::uint8_t {
   lkDialogItem = 2,    // child of Parent by dialog item id
 };
 
-inline constexpr std::int32_t LookupTries = 200;
+// How long the searches wait. A cold start of the demo (its first start after boot, a busy
+// machine) takes seconds before the dialog shows; its controls, and after "Run" its window,
+// follow within a fraction of a second. Measured on the clock, so the system timer's tick does
+// not change them.
+inline constexpr std::uint32_t DialogWaitMs = 10000;
+inline constexpr std::uint32_t ControlWaitMs = 3000;
 // No demo lists this many entries; a window that claims more is read only this far, so a
 // bogus count can neither stall the program nor exhaust its memory.
 inline constexpr std::intptr_t MaxListItems = 65536;
@@ -23,22 +29,26 @@ inline constexpr const char* DialogCaption = "GLUE";
 inline constexpr const char* DemoCaption = "GLUE";
 inline constexpr const char* DemoCaptionFSAA = "GLUE (FSAA)";
 
-// Searches up to `Tries` times, each search preceded by one 1 ms sleep, and stops at the first
-// hit: the dialog opens some time after the demo starts, and its controls may follow later.
-// Returns 0 when nothing was found.
+// Searches until `milliseconds` have passed, each search preceded by one 1 ms sleep, and stops
+// at the first hit: the dialog opens some time after the demo starts, and its controls may
+// follow later. Returns 0 when nothing was found.
 [[nodiscard]] WindowHandle WaitForWindow(WindowSystem& windows, TLookupKind kind, const std::string& caption,
-                                         std::int32_t tries, WindowHandle parent, std::uint16_t itemId);
+                                         std::uint32_t milliseconds, WindowHandle parent, std::uint16_t itemId);
+
+enum class Click : std::uint8_t { Done, Missing, Unanswered };
 
 // Finds the direct child `caption` of `dialog` and clicks it once; a missing control is skipped.
-void ClickChild(WindowSystem& windows, WindowHandle dialog, const std::string& caption);
+Click ClickChild(WindowSystem& windows, WindowHandle dialog, const std::string& caption);
 
 // Selects `index` in the list `itemId` of `dialog`. The message goes to whatever the search
 // returned, so a missing list simply receives nothing.
 void SelectListItem(WindowSystem& windows, WindowHandle dialog, std::uint16_t itemId,
                     std::int32_t index);
 
-// One item of a list box: its length, then its text cut to that length.
-[[nodiscard]] std::string ReadListItem(WindowSystem& windows, WindowHandle list, std::int32_t index);
+// One item of a list box: its length, then its text cut to that length. No item when the list
+// did not answer.
+[[nodiscard]] std::optional<std::string> ReadListItem(WindowSystem& windows, WindowHandle list, std::int32_t index);
 
-// All items of a list box, in order: count, then each item.
-[[nodiscard]] std::vector<std::string> ReadListBox(WindowSystem& windows, WindowHandle list);
+// All items of a list box, in order: count, then each item. No items at all when the list
+// stopped answering on the way: part of a list is not the demo's list.
+[[nodiscard]] std::optional<std::vector<std::string>> ReadListBox(WindowSystem& windows, WindowHandle list);

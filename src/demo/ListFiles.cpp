@@ -1,6 +1,7 @@
 #include "demo/ListFiles.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Files.h"
 #include "demo/DemoControl.h"
@@ -9,10 +10,13 @@
 std::string ResolutionListFile(const std::string& configDir) { return configDir + "scresols.dat"; }
 std::string FormatListFile(const std::string& configDir) { return configDir + "scrfrts.dat"; }
 
-Status ListBoxToFile(WindowSystem& windows, WindowHandle list, const std::string& path) {
+Result<ListCopy> ListBoxToFile(WindowSystem& windows, WindowHandle list, const std::string& path) {
+  std::optional<std::vector<std::string>> items = ReadListBox(windows, list);
+  if (!items) return ListCopy::Unanswered;
   std::string content;
-  for (const std::string& item : ReadListBox(windows, list)) content += item + "\r\n";
-  return WriteWholeFile(path, content);
+  for (const std::string& item : *items) content += item + "\r\n";
+  if (Status written = WriteWholeFile(path, content); !written.Ok()) return written.Failure();
+  return ListCopy::Written;
 }
 
 std::vector<std::string> SplitListLines(std::string_view content) {
@@ -38,15 +42,27 @@ Result<std::vector<std::string>> ReadListFile(const std::string& path) {
 }
 
 Status HarvestLists(WindowSystem& windows, const std::string& demoDir, const std::string& configDir) {
-  windows.Open(DemoExecutablePath(demoDir), demoDir, SwHide);
-  WindowHandle dialog = WaitForWindow(windows, lkTopLevel, DialogCaption, LookupTries, 0, 0);
+  if (!windows.Open(DemoExecutablePath(demoDir), demoDir, SwHide)) return Status();
+  WindowHandle dialog = WaitForWindow(windows, lkTopLevel, DialogCaption, DialogWaitMs, 0, 0);
   if (dialog == 0) return Status();
   windows.Show(dialog, SwMinimize);
-  WindowHandle list = WaitForWindow(windows, lkDialogItem, "", LookupTries, dialog, ResolutionListId);
-  Status resolutions = ListBoxToFile(windows, list, ResolutionListFile(configDir));
-  list = WaitForWindow(windows, lkDialogItem, "", LookupTries, dialog, FormatListId);
-  Status formats = ListBoxToFile(windows, list, FormatListFile(configDir));
-  // The dialog goes in any case: left open, it would block every later start.
-  ClickChild(windows, dialog, "Exit");
-  return !resolutions.Ok() ? resolutions : formats;
+  Status failed;
+  bool answered = true;
+  // A list that did not answer leaves no file, so the next show of the configuration dialog
+  // harvests again.
+  for (const auto& [id, path] : {std::pair{ResolutionListId, ResolutionListFile(configDir)},
+                                 std::pair{FormatListId, FormatListFile(configDir)}}) {
+    WindowHandle list = WaitForWindow(windows, lkDialogItem, "", ControlWaitMs, dialog, id);
+    Result<ListCopy> copied = ListBoxToFile(windows, list, path);
+    if (!copied.Ok()) {
+      if (failed.Ok()) failed = copied.AsStatus();
+    } else if (copied.Value() == ListCopy::Unanswered) {
+      answered = false;
+    }
+  }
+  // The dialog goes in any case: left open, it would block every later start. One that does not
+  // answer cannot take the click, and is ended instead.
+  if (ClickChild(windows, dialog, "Exit") == Click::Unanswered) answered = false;
+  if (!answered) StopDemo(windows, demoDir);
+  return failed;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,14 +15,18 @@
 std::string ResolutionListFile(const std::string& configDir);  // ConfigDir + "scresols.dat"
 std::string FormatListFile(const std::string& configDir);      // ConfigDir + "scrfrts.dat"
 
-// Writes the items of `list` as the bounded list reader returns them to `path`. Fails with the
-// file error when the file could not be written completely (what was written stays).
-[[nodiscard]] Status ListBoxToFile(WindowSystem& windows, WindowHandle list,
-                                                     const std::string& path);
+enum class ListCopy : std::uint8_t { Written, Unanswered };
+
+// Writes the items of `list` as the bounded list reader returns them to `path`. A list that stops
+// answering writes nothing. Fails with the file error when the file could not be written
+// completely (what was written stays).
+[[nodiscard]] Result<ListCopy> ListBoxToFile(WindowSystem& windows, WindowHandle list, const std::string& path);
 
 // Starts the demo, copies both lists of its setup dialog into the two files and dismisses the
-// dialog with "Exit", so the demo never runs. Writes nothing when the dialog does not show. A file
-// that could not be written fails the harvest, after the dialog has been dismissed.
+// dialog with "Exit", so the demo never runs. Writes nothing when the dialog does not show, and
+// no file of a list that does not answer. A dialog that stopped answering is ended as at the end
+// of a run. A file that could not be written fails the harvest, after the dialog has been
+// dismissed.
 [[nodiscard]] Status HarvestLists(WindowSystem& windows, const std::string& demoDir, const std::string& configDir);
 
 // A list file read back is outside input: anyone can put any file there. These bounds are far

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "DemoFakeWindows.h"
+#include "demo/DemoControl.h"
 #include "demo/DemoDialog.h"
 #include "demo/ListFiles.h"
 
@@ -56,7 +57,9 @@ TEST_F(ListFilesTest, WritesOneLinePerItemWithCrLf) {
     FakeWindows fake;
     WindowHandle list = fake.Add("", fake.Add("GLUE"), 1005);
     fake.At(list).items = c.items;
-    EXPECT_TRUE(ListBoxToFile(fake, list, file.string()).Ok());
+    Result<ListCopy> copied = ListBoxToFile(fake, list, file.string());
+    ASSERT_TRUE(copied.Ok());
+    EXPECT_EQ(copied.Value(), ListCopy::Written);
     EXPECT_EQ(ReadFile(file), c.file);
   }
 }
@@ -67,7 +70,7 @@ TEST_F(ListFilesTest, AMissingListGivesAnEmptyFileAndAFileErrorNamesTheFileAndWh
   EXPECT_TRUE(fs::exists(dir / "none.dat"));
   EXPECT_EQ(fs::file_size(dir / "none.dat"), 0u);
   const std::string nowhere = (dir / "no" / "such" / "folder.dat").string();
-  Status written = ListBoxToFile(fake, 0, nowhere);
+  Result<ListCopy> written = ListBoxToFile(fake, 0, nowhere);
   ASSERT_FALSE(written.Ok());
   EXPECT_EQ(written.Failure().Code, static_cast<std::uint32_t>(ENOENT));
   EXPECT_EQ(written.Failure().Message, "Cannot create the file " + nowhere + ": " + std::strerror(ENOENT) + ".");
@@ -113,21 +116,68 @@ TEST_F(ListFilesTest, AHugeClaimedListIsReadOnlyToTheBoundAndAFailedWriteIsRepor
   EXPECT_EQ(fake.Count("click Exit"), 1u);
 }
 
-TEST_F(ListFilesTest, HarvestWithoutADialogWritesNothing) {
-  FakeWindows fake;
-  EXPECT_TRUE(HarvestLists(fake, "C:\\d\\", configDir).Ok());
-  EXPECT_EQ(fake.sleeps, 200);
-  EXPECT_TRUE(fs::is_empty(dir));
+TEST_F(ListFilesTest, HarvestWithoutADialogWritesNothingAndWaitsOnlyForAStartedDemo) {
+  for (bool opens : {false, true}) {
+    SCOPED_TRACE(opens);
+    FakeWindows fake;
+    fake.opens = opens;
+    EXPECT_TRUE(HarvestLists(fake, "C:\\d\\", configDir).Ok());
+    EXPECT_EQ(fake.now, opens ? DialogWaitMs : 0u);
+    EXPECT_TRUE(fs::is_empty(dir));
+  }
 }
 
 TEST_F(ListFilesTest, HarvestOfABareDialogWritesEmptyFilesWithinItsBounds) {
   FakeWindows fake;
   fake.Add("GLUE");
   EXPECT_TRUE(HarvestLists(fake, "C:\\d\\", configDir).Ok());
-  EXPECT_EQ(fake.sleeps, 1 + 3 * 200);
+  EXPECT_EQ(fake.now, 1 + 3 * ControlWaitMs);
   EXPECT_EQ(fs::file_size(configDir + "scresols.dat"), 0u);
   EXPECT_EQ(fs::file_size(configDir + "scrfrts.dat"), 0u);
   EXPECT_EQ(fake.Count("click Exit"), 0u);
+}
+
+TEST_F(ListFilesTest, HarvestOfADialogThatStopsAnsweringEndsTheDemoAndWritesOnlyWholeLists) {
+  // The dialog stops answering at some message of the harvest: a list read before that is
+  // written, the others are not (so the next show harvests again), "Exit" cannot be clicked, and
+  // the stop ends the demo's process once its bound has passed.
+  struct Case {
+    const char* name;
+    std::uint32_t message;  // the first message left unanswered
+    int nth;                // counted among messages of its kind, from 1
+    bool resolutionsWritten, formatsWritten;
+  };
+  const Case cases[] = {
+      {"resolution count", LbGetCount, 1, false, false},
+      {"second resolution", LbGetTextLen, 2, false, false},
+      {"format count", LbGetCount, 2, true, false},
+      {"Exit", BmClick, 1, true, true},
+  };
+  const std::string demoDir = "C:\\d\\";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(configDir + "scresols.dat");
+    fs::remove(configDir + "scrfrts.dat");
+    FakeWindows fake;
+    FakeDialog demo(fake);
+    demo.OwnedBy(fake, fake.AddProcess(demoDir + "test3d.exe"));
+    fake.At(demo.resolutions).items = {"640x480", "800x600"};
+    fake.At(demo.formats).items = {"4:3"};
+    int seen = 0;
+    fake.onMessage = [&](WindowHandle, std::uint32_t message) {
+      if (message == c.message && ++seen == c.nth) demo.Hang(fake);
+    };
+    EXPECT_TRUE(HarvestLists(fake, demoDir, configDir).Ok());
+    EXPECT_EQ(fs::exists(configDir + "scresols.dat"), c.resolutionsWritten);
+    EXPECT_EQ(fs::exists(configDir + "scrfrts.dat"), c.formatsWritten);
+    if (c.resolutionsWritten) EXPECT_EQ(ReadFile(configDir + "scresols.dat"), "640x480\r\n800x600\r\n");
+    EXPECT_EQ(fake.Count("click Exit"), 1u);
+    EXPECT_EQ(fake.log.back(), "end C:\\d\\test3d.exe");
+    EXPECT_FALSE(DemoRunning(fake));
+    // At most three unanswered messages, then the stop's grace with one more unanswered close
+    // and one sleep past it.
+    EXPECT_LE(fake.now, 3 * SendTimeoutMs + CloseGraceMs + SendTimeoutMs + 1000 + 100);
+  }
 }
 
 TEST(ListLines, SplitAtEveryKindOfLineBreak) {

@@ -30,15 +30,9 @@ shot() {  # NAME: the dialog's window
 }
 has() { grep -qxF -- "$2" <<< "$3" || fail "$label: expected '$2' in $1: $(tr '\n' ';' <<< "$3")"; }
 
-# The demo gets 200 tries of 1 ms to show its dialog: one start beforehand keeps the stand-in's
-# files warm, so that a start takes the usual ~100 ms and not a cold start's second.
-printf 'no_dialog=1\r\n' > "$saver/1995/test3d.cfg"
-wt_run --timeout 30 -- wine "$saver/1995/test3d.exe" || fail "the stand-in demo does not start"
-rm -f "$log"
-
 # start LABEL [box]: runs kestrune.scr /c and waits for the dialog (or, with "box", for its error
-# box). A harvest whose demo dialog came too late for the 200 tries shows a read error with the
-# late dialog still open: close both and try again (at most five times).
+# box). A harvest whose demo dialog came later than its 10 s wait (a very busy machine) shows a
+# read error with the late dialog still open: close both and try again (at most five times).
 start() {
   label=$1
   local want=${2:-form} attempt

@@ -24,12 +24,6 @@ export KESTRUNE_PASSWORD_LOG=$WT_ARTIFACTS/password.log
 export KESTRUNE_PASSWORD_ANSWER=$WT_ARTIFACTS/password-answer
 system32=$WINEPREFIX/drive_c/windows/system32
 
-# The launch gives the demo 200 tries of 1 ms to show its dialog: one start beforehand keeps the
-# stand-in's files warm, so that a start takes the usual ~100 ms and not a cold start's second.
-printf 'no_dialog=1\r\n' > "$saver/1995/test3d.cfg"
-wt_run --timeout 30 -- wine "$saver/1995/test3d.exe" || fail "the stand-in demo does not start"
-rm -f "$saver/1995/test3d.cfg"
-
 write_ini() {
   mkdir -p "$saver/1995/config"
   printf '[Config]\r\nScreenResolutionItem=%s\r\nScreenFormatItem=%s\r\nFSAA=%s\r\nSound=1\r\n' "$1" "$2" "$3" \
@@ -48,7 +42,7 @@ ours_left() {
 }
 
 # Starts "kestrune.scr /s" with the pointer at rest and waits until the demo window is up.
-# On a busy machine the demo's dialog can miss the launch's 200 one-millisecond tries; the
+# On a very busy machine the demo's dialog can come later than the launch's 10 s wait; the
 # launch then gives up, which is not what this test is about: end that run with a move (the
 # stop loop closes the left-over dialog) and try again.
 start_run() {
