@@ -46,7 +46,10 @@ std::optional<std::vector<std::string>> ReadListBox(WindowSystem& windows, Windo
   if (!count) return std::nullopt;
   const std::intptr_t bounded = *count > MaxListItems ? MaxListItems : *count;
   std::vector<std::string> items;
+  const std::uint64_t start = windows.Now();
   for (std::intptr_t i = 0; i < bounded; ++i) {
+    // Part of a list is not the list.
+    if (windows.Now() - start >= ListReadMs) return std::nullopt;
     std::optional<std::string> item = ReadListItem(windows, list, static_cast<std::int32_t>(i));
     if (!item) return std::nullopt;
     items.push_back(std::move(*item));

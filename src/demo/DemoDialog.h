@@ -23,6 +23,9 @@ inline constexpr std::uint32_t ControlWaitMs = 3000;
 // No demo lists this many entries; a window that claims more is read only this far, so a
 // bogus count can neither stall the program nor exhaust its memory.
 inline constexpr std::intptr_t MaxListItems = 65536;
+// A whole list is read within this time: a window that answers each message, only slowly, cannot
+// hold the program for hours over a claimed 65,536 items. A real list reads in milliseconds.
+inline constexpr std::uint32_t ListReadMs = 10000;
 inline constexpr std::uint16_t ResolutionListId = 1005;
 inline constexpr std::uint16_t FormatListId = 1006;
 inline constexpr const char* DialogCaption = "GLUE";

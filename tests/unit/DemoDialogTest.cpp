@@ -144,6 +144,22 @@ TEST(DemoDialogTest, ABogusItemCountIsReadOnlyAsFarAsTheBound) {
   EXPECT_EQ(items.back(), "");
 }
 
+TEST(DemoDialogTest, AListThatAnswersOnlySlowlyIsGivenUpWithinItsBound) {
+  FakeWindows fake;
+  FakeDialog demo(fake);
+  FakeWindow& list = fake.At(demo.formats);
+  list.items = {"4:3", "16:9"};
+  list.claimedCount = 2147483647;
+  list.answerMs = 900;  // each message answered, just inside the send bound
+  EXPECT_EQ(ReadListBox(fake, demo.formats), std::nullopt);
+  // The count, then whole items (a length and a text each) until the bound has passed.
+  EXPECT_LE(fake.now, ListReadMs + 2 * 900 + 900);
+  // A list answered in time is read whole.
+  list.claimedCount = -1;
+  list.answerMs = 1;
+  EXPECT_EQ(ReadListBox(fake, demo.formats), list.items);
+}
+
 TEST(DemoDialogTest, AListThatStopsAnsweringGivesNoItemsAfterOneBoundedWait) {
   // Part of a list is not the list: whichever message is left unanswered, the read stops there.
   struct Case {

@@ -22,6 +22,7 @@ struct FakeWindow {
   std::intptr_t claimedCount = -1;      // what LB_GETCOUNT answers when not -1 (default: size)
   std::uint64_t shownAt = 0;            // clock time from which searches find it
   bool hung = false;                    // takes no message any more
+  std::uint32_t answerMs = 0;           // how long it takes to answer each message
   std::uint32_t process = 0;            // owner (index + 1 into processes); 0: cannot be opened
   bool gone = false;
 };
@@ -97,6 +98,7 @@ public:
       now += SendTimeoutMs;
       return std::nullopt;
     }
+    now += w.answerMs;
     std::intptr_t result = 0;
     if (message == BmClick) w.checked = !w.checked;
     if (message == LbGetCount)
@@ -115,6 +117,7 @@ public:
       now += SendTimeoutMs;
       return std::nullopt;
     }
+    now += At(h).answerMs;
     if (index < 0 || index >= static_cast<std::int32_t>(At(h).items.size())) return std::string();
     return At(h).items[index];
   }
