@@ -59,7 +59,7 @@ void VolumeSlide(XmChannel& channel) {
 void GlobalVolumeSlide(XmSongState& song) {
   const std::uint8_t m = song.GlobalVolSlideMemory;
   if (m >> 4)
-    song.GlobalVolume = std::min(song.GlobalVolume + (m >> 4), 64);
+    song.GlobalVolume = std::min(song.GlobalVolume + (m >> 4), XmMaxVolume);
   else
     song.GlobalVolume = std::max(song.GlobalVolume - (m & 15), 0);
 }
@@ -67,7 +67,7 @@ void GlobalVolumeSlide(XmSongState& song) {
 void PanningSlide(XmChannel& channel) {
   const std::uint8_t m = channel.PanSlideMemory;
   if (m >> 4)
-    channel.Panning = std::min(XmWrapAdd(channel.Panning, m >> 4), 255);
+    channel.Panning = std::min(XmWrapAdd(channel.Panning, m >> 4), XmPanningRight);
   else
     channel.Panning = std::max(XmWrapAdd(channel.Panning, -(m & 15)), 0);
   channel.Flags |= FlagPanning;
@@ -144,7 +144,7 @@ void RowPositionJump(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::ui
 }
 
 void RowSetVolume(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  row.channel.Volume = std::min<std::int32_t>(p, 64);
+  row.channel.Volume = std::min<std::int32_t>(p, XmMaxVolume);
 }
 
 void RowPatternBreak(XmEffectContext& row, std::uint8_t, std::uint8_t x, std::uint8_t y) {
@@ -161,7 +161,7 @@ void RowSpeed(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) 
 }
 
 void RowGlobalVolume(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  row.player.Song.GlobalVolume = std::min<std::int32_t>(p, 64);
+  row.player.Song.GlobalVolume = std::min<std::int32_t>(p, XmMaxVolume);
 }
 
 void RowGlobalVolumeSlide(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
@@ -207,11 +207,11 @@ void RowExtraFinePorta(XmEffectContext& row, std::uint8_t, std::uint8_t x, std::
 // E1y..EEy on tick 0.
 void RowFinePortaUp(XmEffectContext& row, std::uint8_t y) {
   if (y) row.channel.FinePortaUpMemory = y;
-  row.channel.Period = XmWrapAdd(row.channel.Period, -4 * row.channel.FinePortaUpMemory);
+  row.channel.Period = XmWrapAdd(row.channel.Period, -XmPortaPeriodStep * row.channel.FinePortaUpMemory);
 }
 void RowFinePortaDown(XmEffectContext& row, std::uint8_t y) {
   if (y) row.channel.FinePortaDownMemory = y;
-  row.channel.Period = XmWrapAdd(row.channel.Period, 4 * row.channel.FinePortaDownMemory);
+  row.channel.Period = XmWrapAdd(row.channel.Period, XmPortaPeriodStep * row.channel.FinePortaDownMemory);
 }
 void RowExtendedNothing(XmEffectContext&, std::uint8_t) {}
 void RowVibratoControl(XmEffectContext& row, std::uint8_t y) {
@@ -328,7 +328,7 @@ void TickArpeggio(TickContext& tick, std::uint8_t x, std::uint8_t y) {
   const std::int32_t k = phase == 1 ? x : y;
   XmChannel& channel = tick.channel;
   if (tick.player.Module.ModuleFlags & LinearFrequencies) {
-    channel.PeriodOffset = 64 * k;
+    channel.PeriodOffset = XmPeriodsPerSemitone * k;
   } else {
     const std::int32_t note = channel.RealNote;
     channel.PeriodOffset = XmAmigaPeriod(note + k, tick.sample) - XmAmigaPeriod(note, tick.sample);
@@ -337,13 +337,13 @@ void TickArpeggio(TickContext& tick, std::uint8_t x, std::uint8_t y) {
 
 void TickPortaUp(TickContext& tick, std::uint8_t, std::uint8_t) {
   XmChannel& channel = tick.channel;
-  channel.Period = XmWrapAdd(channel.Period, -4 * channel.PortaMemory);
+  channel.Period = XmWrapAdd(channel.Period, -XmPortaPeriodStep * channel.PortaMemory);
   if (channel.Period < 1) channel.Period = 1;
 }
 
 void TickPortaDown(TickContext& tick, std::uint8_t, std::uint8_t) {
   XmChannel& channel = tick.channel;
-  channel.Period = XmWrapAdd(channel.Period, 4 * channel.PortaMemory);
+  channel.Period = XmWrapAdd(channel.Period, XmPortaPeriodStep * channel.PortaMemory);
   if (channel.Period < 1) channel.Period = 1;
 }
 
@@ -397,7 +397,7 @@ void TickRetrigger(TickContext& tick, std::uint8_t, std::uint8_t) {
 // envelope) stays silent.
 void DelayedStart(TickContext& tick) {
   XmChannel& channel = tick.channel;
-  channel.EnvVolume = channel.EnvVolume > 9 ? 64 : 0;
+  channel.EnvVolume = channel.EnvVolume > 9 ? XmMaxVolume : 0;
   XmRestartInstrument(channel, tick.sample);
   channel.Period = channel.NotePeriod;
   channel.Flags |= FlagTrigger | FlagVolume;
@@ -451,14 +451,14 @@ constexpr std::array<TickHandler, XmEffectCount> TickEffects = [] {
 
 void XmRestartInstrument(XmChannel& channel, const XmSample& sample) {
   channel.Volume = sample.SampleVolume;
-  channel.FadeoutVolume = 65536;
+  channel.FadeoutVolume = XmFadeoutFull;
   XmClearEnvelopeBlock(channel);
   if (static_cast<std::int8_t>(channel.WaveControl) < 0x4F) channel.TremoloPos = 0;
   if ((channel.WaveControl & 12) == 0) channel.VibratoPos = 0;
 }
 
 void XmStepTonePorta(XmChannel& channel) {
-  const std::int32_t s = 4 * channel.PortaSpeed;
+  const std::int32_t s = XmPortaPeriodStep * channel.PortaSpeed;
   std::int32_t d = XmWrapAdd(channel.Period, -std::int64_t(channel.PortaTarget));
   if (d > 0) {
     d = XmWrapAdd(d, -s);

@@ -1,6 +1,7 @@
 // The x86 vector kernels: AVX2 and AVX-512 forms of the mixer's runs, built into their own
 // segment loops, and the AVX2 block conversion. Each gives the scalar loops' results bit for
 // bit; only CPUs that have the instructions run them.
+#include <bit>
 #include <immintrin.h>
 
 #include "xmplayer/XmKernels.h"
@@ -17,11 +18,17 @@ namespace {
 // low 32 bits the sample pair, the interpolated value and the volume. Only the low 32 bits
 // of each product's shifted value reach the wrap-around accumulators, and a logical shift
 // gives those the same as an arithmetic one, so no 64-bit arithmetic shift is needed.
-// Rounding of a contribution: ((p >> 6) - (p >> 63)) >> 1 equals floor((p + 64 [p < 0]) / 128).
+// Rounding of a contribution: with b = XmInterpolationBits, ((p >> b) - (p >> 63)) >> 1
+// equals floor((p + 2^b [p < 0]) / 2^(b + 1)).
+constexpr int ContributionShift = XmInterpolationBits + 1;
+// The position's fraction halved, and the slope's product brought to the interpolation's scale.
+constexpr int FractionShift = XmPositionFractionBits - XmInterpolationFractionBits;
+constexpr int SlopeShift = XmInterpolationFractionBits - XmInterpolationBits;
 
 XM_AVX2 inline __m256i Contribution(__m256i interpolated, __m256i volume) {
   const __m256i p = _mm256_mul_epi32(interpolated, volume);
-  return _mm256_srli_epi64(_mm256_add_epi64(p, _mm256_slli_epi64(_mm256_srli_epi64(p, 63), 6)), 7);
+  return _mm256_srli_epi64(
+      _mm256_add_epi64(p, _mm256_slli_epi64(_mm256_srli_epi64(p, 63), XmInterpolationBits)), ContributionShift);
 }
 
 // Four frames per iteration, the rest by the scalar loop.
@@ -46,7 +53,8 @@ XM_AVX2 std::uint64_t MixRunAvx2(const std::int16_t* data, std::uint64_t positio
     const __m256i oddWords = _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7);
     // Whole: the two sides' multipliers side by side in each 64-bit lane.
     const __m256i multipliers = _mm256_set1_epi64x(static_cast<long long>(
-        (std::uint64_t(static_cast<std::uint32_t>(right >> 7)) << 32) | static_cast<std::uint32_t>(left >> 7)));
+        (std::uint64_t(static_cast<std::uint32_t>(right >> XmMixVolumeBits)) << 32) |
+        static_cast<std::uint32_t>(left >> XmMixVolumeBits)));
     const int* pairs = reinterpret_cast<const int*>(data);
     std::int32_t* o = out;
     for (std::int32_t g = 0; g < groups; ++g, o += 8) {
@@ -55,9 +63,9 @@ XM_AVX2 std::uint64_t MixRunAvx2(const std::int16_t* data, std::uint64_t positio
       const __m256i pair = _mm256_cvtepu32_epi64(_mm_i32gather_epi32(pairs, index, 2));
       // s1 - s0 and 64 x s0 from the pair by multiply-adds of its two 16-bit halves.
       const __m256i difference = _mm256_madd_epi16(pair, _mm256_set1_epi32(0x0001FFFF));
-      const __m256i scaled = _mm256_madd_epi16(pair, _mm256_set1_epi32(64));
-      const __m256i fraction = _mm256_srli_epi32(pos, 1);
-      const __m256i slope = _mm256_srli_epi64(_mm256_mul_epi32(difference, fraction), 25);
+      const __m256i scaled = _mm256_madd_epi16(pair, _mm256_set1_epi32(XmInterpolationScale));
+      const __m256i fraction = _mm256_srli_epi32(pos, FractionShift);
+      const __m256i slope = _mm256_srli_epi64(_mm256_mul_epi32(difference, fraction), SlopeShift);
       const __m256i value = _mm256_add_epi32(scaled, slope);
       __m256i both;
       if constexpr (V == Volumes::Whole)
@@ -89,13 +97,14 @@ XM_AVX2 std::uint64_t MixRunAvx2(const std::int16_t* data, std::uint64_t positio
 
 XM_AVX512 inline __m512i Contribution512(__m512i interpolated, __m512i volume) {
   const __m512i p = _mm512_mul_epi32(interpolated, volume);
-  return _mm512_srli_epi64(_mm512_add_epi64(p, _mm512_slli_epi64(_mm512_srli_epi64(p, 63), 6)), 7);
+  return _mm512_srli_epi64(
+      _mm512_add_epi64(p, _mm512_slli_epi64(_mm512_srli_epi64(p, 63), XmInterpolationBits)), ContributionShift);
 }
 
 // Steps below this many samples per frame take eight frames' sample pairs from one load of
 // 32 values: frame 7 lies at most 7 x 4 samples and a fraction past frame 0, and needs one
 // value beyond that.
-constexpr std::uint64_t XmNearStep = std::uint64_t(4) << 32;
+constexpr std::uint64_t XmNearStep = std::uint64_t(4) << XmPositionFractionBits;
 
 // Up to eight frames (`lanes`), frame k at `first` + k x s (s is the step, negated backward).
 template <bool Backward, bool Ramp, Volumes V, bool Near>
@@ -106,7 +115,7 @@ XM_AVX512 inline void Group512(const std::int16_t* data, std::uint64_t first, st
     // One load of the 32 values from the lowest index on (the sample's padding keeps it
     // inside the record), then each lane picks its two neighbours by a 16-bit permute.
     const std::uint64_t lowest = Backward ? first + static_cast<std::uint64_t>(lanes - 1) * s : first;
-    const std::int32_t low = static_cast<std::int32_t>(lowest >> 32);
+    const std::int32_t low = static_cast<std::int32_t>(lowest >> XmPositionFractionBits);
     const __m512i values = _mm512_loadu_si512(data + low);
     // Word indexes k and k + 1 for k = index - low: the index's low word copied into both
     // and offset; the permute reads only their low 5 bits.
@@ -118,13 +127,14 @@ XM_AVX512 inline void Group512(const std::int16_t* data, std::uint64_t first, st
     // Data[index] and Data[index + 1] in one 32-bit read per frame.
     pair = _mm512_cvtepu32_epi64(_mm512_mask_i64gather_epi32(_mm256_setzero_si256(),
                                                              static_cast<__mmask8>((1u << lanes) - 1),
-                                                             _mm512_srai_epi64(pos, 32), data, 2));
+                                                             _mm512_srai_epi64(pos, XmPositionFractionBits), data,
+                                                             2));
   }
   // s1 - s0 and 64 x s0 from the pair by multiply-adds of its two 16-bit halves.
   const __m512i difference = _mm512_madd_epi16(pair, _mm512_set1_epi32(0x0001FFFF));
-  const __m512i scaled = _mm512_madd_epi16(pair, _mm512_set1_epi32(64));
-  const __m512i fraction = _mm512_srli_epi32(pos, 1);
-  const __m512i slope = _mm512_srli_epi64(_mm512_mul_epi32(difference, fraction), 25);
+  const __m512i scaled = _mm512_madd_epi16(pair, _mm512_set1_epi32(XmInterpolationScale));
+  const __m512i fraction = _mm512_srli_epi32(pos, FractionShift);
+  const __m512i slope = _mm512_srli_epi64(_mm512_mul_epi32(difference, fraction), SlopeShift);
   const __m512i value = _mm512_add_epi32(scaled, slope);
   __m512i both;
   if constexpr (V == Volumes::Whole)  // volL holds the multipliers
@@ -151,8 +161,9 @@ XM_AVX512 std::uint64_t MixRunAvx512(const std::int16_t* data, std::uint64_t pos
   __m512i volL = _mm512_set1_epi32(left);
   __m512i volR = _mm512_set1_epi32(right);
   if constexpr (V == Volumes::Whole)
-    volL = _mm512_set1_epi64(static_cast<long long>((std::uint64_t(static_cast<std::uint32_t>(right >> 7)) << 32) |
-                                                    static_cast<std::uint32_t>(left >> 7)));
+    volL = _mm512_set1_epi64(
+        static_cast<long long>((std::uint64_t(static_cast<std::uint32_t>(right >> XmMixVolumeBits)) << 32) |
+                               static_cast<std::uint32_t>(left >> XmMixVolumeBits)));
   if constexpr (Ramp) {
     volL = _mm512_add_epi32(volL, _mm512_mullo_epi32(lane, _mm512_set1_epi32(leftDelta)));
     volR = _mm512_add_epi32(volR, _mm512_mullo_epi32(lane, _mm512_set1_epi32(rightDelta)));
@@ -204,7 +215,7 @@ struct VectorRuns {
   static XM_INLINE std::uint64_t Run(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                                      std::int32_t* out, std::int32_t frames, std::int32_t& left,
                                      std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
-    if (!Ramp && ((left | right) & 127) == 0)
+    if (!Ramp && IsWhole(left, right))
       return Shaped<Backward, Ramp, Volumes::Whole>(data, position, step, out, frames, left, right, leftDelta,
                                                     rightDelta);
     if (left == right && leftDelta == rightDelta)
@@ -222,10 +233,17 @@ struct VectorRuns {
   }
 };
 
-// Sixteen values per iteration. floor((a + 8160) / 16320) is floor(floor((a + 8160) / 64) / 255),
-// with the clamp applied to that quotient's dividend first (255 x 32767). floor(x / 255) is
-// (x x 0x80808081) >> 39 for every 32-bit x, by 64-bit products of the even and odd lanes.
-// Volumes up to 65536 keep q x volume below 2^31.
+// The conversion's division, floor((a + XmConvertRounding) / XmConvertDivisor), is a shift by
+// the divisor's power of two and a division by its odd factor: floor(floor((a + rounding) / 64)
+// / 255), with the clamp applied to that quotient's dividend first (255 x XmSampleMax).
+// floor(x / 255) is (x x 0x80808081) >> 39 for every 32-bit x, by 64-bit products of the even
+// and odd lanes. Volumes up to XmVectorMaxVolume keep q x volume below 2^31.
+constexpr int ConvertShift = std::countr_zero(XmConvertDivisor);
+constexpr std::uint32_t ConvertOddFactor = XmConvertDivisor >> ConvertShift;
+static_assert(ConvertOddFactor == 255, "the division by multiplication is for 255");
+constexpr int ConvertDividendMax = static_cast<int>(ConvertOddFactor * XmSampleMax);
+
+// floor(x / 255) of eight values.
 XM_AVX2 inline __m256i DivideBy255(__m256i x) {
   const __m256i magic = _mm256_set1_epi32(static_cast<int>(0x80808081u));
   const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, magic), 39);
@@ -234,19 +252,20 @@ XM_AVX2 inline __m256i DivideBy255(__m256i x) {
 }
 
 // The same on sixteen values; the results lie within 16 bits, so a saturating narrowing
-// keeps them as they are and in order. Unity volume (32768) leaves q as it is.
+// keeps them as they are and in order. Unity volume leaves q as it is.
 template <bool Unity>
 XM_AVX512 inline __m256i ConvertSixteen(__m512i m, std::uint32_t volume, __m512i& sums) {
   const __m512i dividend = _mm512_min_epu32(
-      _mm512_srli_epi32(_mm512_add_epi32(_mm512_abs_epi32(m), _mm512_set1_epi32(8160)), 6),
-      _mm512_set1_epi32(255 * 32767));
+      _mm512_srli_epi32(_mm512_add_epi32(_mm512_abs_epi32(m), _mm512_set1_epi32(XmConvertRounding)), ConvertShift),
+      _mm512_set1_epi32(ConvertDividendMax));
   const __m512i magic = _mm512_set1_epi32(static_cast<int>(0x80808081u));
   const __m512i even = _mm512_srli_epi64(_mm512_mul_epu32(dividend, magic), 39);
   const __m512i odd = _mm512_srli_epi64(_mm512_mul_epu32(_mm512_srli_epi64(dividend, 32), magic), 7);
   __m512i q = _mm512_mask_blend_epi32(0xAAAA, even, odd);
   if constexpr (!Unity)
-    q = _mm512_min_epu32(_mm512_srli_epi32(_mm512_mullo_epi32(q, _mm512_set1_epi32(static_cast<int>(volume))), 15),
-                         _mm512_set1_epi32(32767));
+    q = _mm512_min_epu32(
+        _mm512_srli_epi32(_mm512_mullo_epi32(q, _mm512_set1_epi32(static_cast<int>(volume))), XmMasterVolumeBits),
+        _mm512_set1_epi32(XmSampleMax));
   sums = _mm512_add_epi32(sums, q);
   q = _mm512_mask_sub_epi32(q, _mm512_movepi32_mask(m), _mm512_setzero_si512(), q);
   return _mm512_cvtsepi32_epi16(q);
@@ -270,11 +289,12 @@ XM_AVX512 void ConvertAvx512(const std::int32_t* mix, std::int16_t* out, std::in
 
 XM_AVX2 inline __m256i ConvertEight(__m256i m, std::uint32_t volume, __m256i& sums) {
   const __m256i dividend = _mm256_min_epu32(
-      _mm256_srli_epi32(_mm256_add_epi32(_mm256_abs_epi32(m), _mm256_set1_epi32(8160)), 6),
-      _mm256_set1_epi32(255 * 32767));
+      _mm256_srli_epi32(_mm256_add_epi32(_mm256_abs_epi32(m), _mm256_set1_epi32(XmConvertRounding)), ConvertShift),
+      _mm256_set1_epi32(ConvertDividendMax));
   __m256i q = DivideBy255(dividend);
-  q = _mm256_min_epu32(_mm256_srli_epi32(_mm256_mullo_epi32(q, _mm256_set1_epi32(static_cast<int>(volume))), 15),
-                       _mm256_set1_epi32(32767));
+  q = _mm256_min_epu32(
+      _mm256_srli_epi32(_mm256_mullo_epi32(q, _mm256_set1_epi32(static_cast<int>(volume))), XmMasterVolumeBits),
+      _mm256_set1_epi32(XmSampleMax));
   sums = _mm256_add_epi32(sums, q);
   return _mm256_sign_epi32(q, m);
 }
@@ -323,7 +343,7 @@ XM_AVX2 void XmConvertBlockAvx2(const std::int32_t* mix, std::int16_t* out, std:
 
 XM_AVX512 void XmConvertBlockAvx512(const std::int32_t* mix, std::int16_t* out, std::int32_t count,
                                   std::uint32_t volume, std::uint32_t& leftSum, std::uint32_t& rightSum) {
-  if (volume == 32768)
+  if (volume == XmMasterVolumeUnity)
     ConvertAvx512<true>(mix, out, count, volume, leftSum, rightSum);
   else
     ConvertAvx512<false>(mix, out, count, volume, leftSum, rightSum);

@@ -11,10 +11,11 @@ namespace XmMixerDetail {
 namespace {
 
 // Adds one frame's contribution: about sample x volume / 2 with the volume on the x128 scale,
-// rounded by the shifts below. 32-bit wrap-around, no saturation.
+// the interpolation's scale taken out and the result halved, rounded by the shifts below.
+// 32-bit wrap-around, no saturation.
 inline void Accumulate(std::int32_t& accumulator, std::int64_t interpolated, std::int32_t volume) {
   const std::int64_t p = interpolated * volume;
-  const std::int64_t contribution = ((p >> 6) - (p >> 63)) >> 1;
+  const std::int64_t contribution = ((p >> XmInterpolationBits) - (p >> 63)) >> 1;
   accumulator = static_cast<std::int32_t>(static_cast<std::uint32_t>(accumulator) +
                                           static_cast<std::uint32_t>(contribution));
 }
@@ -29,11 +30,14 @@ std::uint64_t MixRunScalar(const std::int16_t* data, std::uint64_t position, std
                            std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
   std::int32_t l = left, r = right;
   for (std::int32_t i = 0; i < frames; ++i) {
-    const std::int64_t index = static_cast<std::int32_t>(position >> 32);
+    const std::int64_t index = static_cast<std::int32_t>(position >> XmPositionFractionBits);
     const std::int32_t s0 = data[index];
     const std::int32_t s1 = data[index + 1];
-    const std::int64_t fraction = static_cast<std::uint32_t>(position) >> 1;
-    const std::int64_t interpolated = 64 * s0 + ((std::int64_t(s1 - s0) * fraction) >> 25);
+    const std::int64_t fraction =
+        static_cast<std::uint32_t>(position) >> (XmPositionFractionBits - XmInterpolationFractionBits);
+    const std::int64_t interpolated =
+        XmInterpolationScale * s0 +
+        ((std::int64_t(s1 - s0) * fraction) >> (XmInterpolationFractionBits - XmInterpolationBits));
     Accumulate(out[2 * i], interpolated, l);
     Accumulate(out[2 * i + 1], interpolated, r);
     if constexpr (Ramp) {

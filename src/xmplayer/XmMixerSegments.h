@@ -25,12 +25,14 @@ std::uint64_t MixRunScalar(const std::int16_t* data, std::uint64_t position, std
                            std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta);
 
 // How a run's volumes let the contribution be formed. Mono: equal volumes and deltas, one
-// product serves both sides. Whole: no ramp and both volumes multiples of 128, as they are
-// between ramps; a volume of 128 x m gives exactly interpolated x m, so no rounding is
-// needed and a 32-bit product gives the bits the accumulators keep.
+// product serves both sides. Whole: no ramp and both volumes whole multiples of the mixer's
+// scale (128), as they are between ramps; a volume of 128 x m gives exactly interpolated x m,
+// so no rounding is needed and a 32-bit product gives the bits the accumulators keep.
 enum class Volumes : std::uint8_t { Stereo, Mono, Whole };
 
-constexpr std::int64_t Whole(std::int64_t samples) { return samples * (std::int64_t(1) << 32); }
+constexpr bool IsWhole(std::int32_t left, std::int32_t right) { return ((left | right) & (XmMixVolumeScale - 1)) == 0; }
+
+constexpr std::int64_t Whole(std::int64_t samples) { return samples * XmPositionOne; }
 
 // The voice's 32.32 position with its whole part read as signed.
 inline std::int64_t PositionOf(const XmVoice& v) {
@@ -38,7 +40,7 @@ inline std::int64_t PositionOf(const XmVoice& v) {
 }
 
 inline void StorePosition(XmVoice& v, std::int64_t position) {
-  v.Position = static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> 32);
+  v.Position = static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> XmPositionFractionBits);
   v.PositionFrac = static_cast<std::uint32_t>(position);
 }
 
@@ -49,15 +51,21 @@ inline std::int64_t Travel(std::int64_t position, std::uint64_t step, std::int32
                                             : static_cast<std::uint64_t>(position) + travel);
 }
 
+// A ramp's increment per frame from a current mixer volume to a side volume, rounded towards
+// minus infinity.
+constexpr std::int32_t RampDelta(std::int32_t target, std::int32_t current) {
+  return static_cast<std::int32_t>((std::int64_t(target) * XmMixVolumeScale - current) >> XmRampFrameBits);
+}
+
 // A new ramp towards the targets, unless one towards the same targets is running.
 inline void StartRampIfNeeded(XmVoice& v) {
   const std::uint16_t right = static_cast<std::uint16_t>(v.TargetRight);
   const std::uint16_t left = static_cast<std::uint16_t>(v.TargetLeft);
   if (v.RampCount != 0 && right == v.LastTargetRight && left == v.LastTargetLeft) return;
   v.LastTargetRight = right;
-  v.RampRightDelta = static_cast<std::int32_t>((std::int64_t(v.TargetRight) * 128 - v.CurrentRight) >> 7);
+  v.RampRightDelta = RampDelta(v.TargetRight, v.CurrentRight);
   v.LastTargetLeft = left;
-  v.RampLeftDelta = static_cast<std::int32_t>((std::int64_t(v.TargetLeft) * 128 - v.CurrentLeft) >> 7);
+  v.RampLeftDelta = RampDelta(v.TargetLeft, v.CurrentLeft);
   v.RampCount = (v.RampRightDelta != 0 || v.RampLeftDelta != 0) ? XmRampFrames : 0;
 }
 
@@ -113,10 +121,8 @@ XM_INLINE bool MixSteadyLoop(XmVoice& v, std::int32_t* out, std::int32_t frames)
   const XmSample& sample = *v.Sample;
   if (sample.LoopType != 1 || sample.LoopLength == 0 || v.Backward != 0 || v.RampCount != 0 || frames > 65536)
     return false;
-  if (((std::int64_t(v.TargetLeft) * 128 - v.CurrentLeft) >> 7) != 0 ||
-      ((std::int64_t(v.TargetRight) * 128 - v.CurrentRight) >> 7) != 0)
-    return false;
-  const std::uint64_t step = (std::uint64_t(v.StepInt) << 32) | v.StepFrac;
+  if (RampDelta(v.TargetLeft, v.CurrentLeft) != 0 || RampDelta(v.TargetRight, v.CurrentRight) != 0) return false;
+  const std::uint64_t step = XmStepOf(v.StepInt, v.StepFrac);
   const std::int64_t end = Whole(std::int64_t(sample.LoopStart) + sample.LoopLength);
   std::int64_t position = PositionOf(v);
   // Two steps to a turn at most overshoot the loop end by less than its length (the shifted
@@ -136,7 +142,7 @@ XM_INLINE bool MixSteadyLoop(XmVoice& v, std::int32_t* out, std::int32_t frames)
     position = SteadyTurns<Runs, Volumes::Stereo, true>(sample, position, step, out, frames, left, right);
   else if (quiet)
     position = SteadyTurns<Runs, Volumes::Stereo, true>(sample, position, step, out, frames, left, right);
-  else if (((left | right) & 127) == 0)
+  else if (IsWhole(left, right))
     position = SteadyTurns<Runs, Volumes::Whole, false>(sample, position, step, out, frames, left, right);
   else if (left == right)
     position = SteadyTurns<Runs, Volumes::Mono, false>(sample, position, step, out, frames, left, right);
@@ -165,14 +171,14 @@ public:
   XM_INLINE SegmentLoop(XmVoice& voice, std::int32_t* mix, std::int32_t runFrames)
       : v(voice), sample(*voice.Sample), out(mix), frames(runFrames), loopStart(sample.LoopStart),
         loopLength(sample.LoopLength), loopEnd(loopStart + loopLength), length(sample.Length),
-        step((std::uint64_t(voice.StepInt) << 32) | voice.StepFrac), position(PositionOf(voice)),
+        step(XmStepOf(voice.StepInt, voice.StepFrac)), position(PositionOf(voice)),
         backward(voice.Backward) {
     // The minimum step keeps the division meaningful; it is stored back only once a segment
     // is reached.
     step32 = step >> 5;
     raiseStep = step32 == 0;
     if (raiseStep) {
-      step = (std::uint64_t(voice.StepInt) << 32) | XmMinimumStepFrac;
+      step = XmStepOf(voice.StepInt, XmMinimumStepFrac);
       step32 = XmMinimumStepFrac >> 5;
     }
   }
@@ -200,7 +206,8 @@ private:
   // towards (beyond the sample end forward, before the loop start backward).
   XM_INLINE std::int64_t DistanceToBoundary() const {
     if (backward) return position - Whole(loopStart);
-    const std::uint32_t whole = static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> 32);
+    const std::uint32_t whole =
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> XmPositionFractionBits);
     const std::int64_t boundary = whole < static_cast<std::uint64_t>(loopEnd) ? loopEnd : length;
     return Whole(boundary) - position;
   }
@@ -324,7 +331,7 @@ private:
   // end and has reached the sample end continues inside the loop as if it had been running.
   XM_INLINE void WrapForward() {
     const std::uint32_t end = static_cast<std::uint32_t>(loopEnd);
-    std::uint32_t whole = static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> 32);
+    std::uint32_t whole = static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> XmPositionFractionBits);
     std::uint32_t fraction = static_cast<std::uint32_t>(position);
     if (whole > end) {
       const std::uint32_t past = whole - end;

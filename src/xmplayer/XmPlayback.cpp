@@ -24,6 +24,9 @@
 // an earlier output thread still runs, whichever side released the song.
 namespace {
 
+// How often the output thread looks at the device's position: well within a block's 21 ms.
+constexpr std::uint32_t PollMilliseconds = 5;
+
 // Releases what the song holds: the device (reset, buffer unprepared, closed), the heap, the
 // statistics and the title. Each part only when it is there, so a second run does nothing.
 void ReleaseSong(XmPlayer& player) {
@@ -53,9 +56,9 @@ void XmOutputThread(void* argument) {
   for (;;) {
     // The device plays block playBlock; every block before it has been heard and is
     // rendered anew. The position is asked again only once the renderer has caught up.
-    const std::uint32_t playBlock = (device.Position(handle) >> 12) % XmBlocks;
+    const std::uint32_t playBlock = device.Position(handle) / XmBlockBytes % XmBlocks;
     for (;;) {
-      threads.Sleep(5);
+      threads.Sleep(PollMilliseconds);
       if (player.StopRequest != 0) return;
       if (player.WriteIndex == playBlock) break;
       if (!player.Paused) player.Stats.ReadIndex = static_cast<std::uint8_t>((player.Stats.ReadIndex + 1) % XmBlocks);
@@ -84,7 +87,7 @@ const XmSharedWord<std::uintptr_t>* XmPlay(XmPlayer& player, XmOutputDevice& dev
   player.Device = &device;
   player.Threads = &threads;
   // A volume the host chose is kept from song to song.
-  if (player.MasterVolume == 0) player.MasterVolume = 32768;
+  if (player.MasterVolume == 0) player.MasterVolume = XmMasterVolumeUnity;
 
   // A device that did not open is noticed at the write, as a refused write.
   player.DeviceHandle = device.Open();

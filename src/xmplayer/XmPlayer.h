@@ -10,9 +10,6 @@
 #include "xmplayer/XmSharedWord.h"
 #include "xmplayer/XmSource.h"
 
-constexpr int XmBlockFrames = 1024;        // one output block: 4096 bytes of 16-bit stereo
-constexpr int XmBlocks = 16;               // OutputBuffer holds 16 blocks, 65536 bytes
-
 // The statistics are written by the output thread and read by the host at any time.
 struct XmRingEntry {
   XmSharedWord<std::uint32_t> RingLevels;    // average |left| << 16 | average |right|
@@ -44,7 +41,7 @@ class XmThreadSystem;
 struct XmPlayer {
   XmModule Module = {};
   XmSongState Song = {};
-  char Title[24] = {};             // module name, filtered, zero-terminated
+  char Title[XmTitleBytes] = {};   // module name, filtered, zero-terminated
   XmHeap Heap;
   XmSource Source;
 
@@ -52,14 +49,14 @@ struct XmPlayer {
   std::uint32_t WriteIndex = 0;    // block of OutputBuffer the next XmRenderBlock fills
   std::uint8_t PlayOnce = 0;
   XmSharedWord<std::uint8_t> Paused = 0;
-  XmSharedWord<std::uint32_t> MasterVolume = 0;  // 32768 = unity; 0 = never set
+  XmSharedWord<std::uint32_t> MasterVolume = 0;  // XmMasterVolumeUnity = unity; 0 = never set
   std::uint32_t MixPosition = 0;   // frame of MixBuffer the next mixer run starts at
   XmKernel Kernel = XmBestKernel();  // the mixer's and the conversion's; tests choose others
   bool SongEnded = false;          // a play-once song reached its end
 
   // Left, right per frame. Also the file source's 8 KB cache while a module loads.
-  alignas(16) std::int32_t MixBuffer[XmBlockFrames * 2] = {};
-  alignas(16) std::int16_t OutputBuffer[XmBlockFrames * 2 * XmBlocks] = {};
+  alignas(16) std::int32_t MixBuffer[XmBlockSamples] = {};
+  alignas(16) std::int16_t OutputBuffer[XmBlockSamples * XmBlocks] = {};
   XmStatistics Stats;
   // NullSample, what a note plays when the instrument gives none: a record of length 0 with
   // three zero values. Its data stays silent, but E5x sets its finetune like any sample's, so

@@ -7,8 +7,9 @@
 
 struct XmPlayer;
 
-// Output scale per level 0..25: 2 dB steps up to 32768 (unity); level 0 all but silences.
-extern const std::uint32_t VolumeTable[26];
+// Output scale per level 0..25: 2 dB steps up to XmMasterVolumeUnity; level 0 all but silences.
+constexpr std::uint32_t XmMaxVolumeLevel = 25;
+extern const std::uint32_t VolumeTable[XmMaxVolumeLevel + 1];
 
 // Renders block WriteIndex of OutputBuffer and advances WriteIndex. False when a PlayOnce
 // song reached its end: the block is abandoned unconverted, SongEnded is set, and releasing

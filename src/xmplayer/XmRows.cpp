@@ -11,7 +11,7 @@
 namespace {
 
 const XmCell EmptyCell = {};
-const XmPattern EmptyPattern = {64, 0, nullptr};
+const XmPattern EmptyPattern = {XmEmptyPatternRows, 0, nullptr};
 
 }  // namespace
 
@@ -21,9 +21,9 @@ XmSampleChoice XmChooseSample(XmPlayer& player, const XmChannel& channel) {
   if (module.InstrumentTable != nullptr && channel.Instrument < (module.InstrumentCount & 0xFF))
     instrument = &module.InstrumentTable[channel.Instrument];
   XmSample* sample = &player.NullSample();
-  if (channel.Note < 96) {
+  if (channel.Note < XmNotes) {
     const std::uint8_t m = instrument->SampleMap[channel.Note];
-    if (m < 16 && instrument->Samples[m] != nullptr) sample = instrument->Samples[m];
+    if (m < XmInstrumentSamples && instrument->Samples[m] != nullptr) sample = instrument->Samples[m];
   }
   return {sample, instrument};
 }
@@ -31,7 +31,7 @@ XmSampleChoice XmChooseSample(XmPlayer& player, const XmChannel& channel) {
 const XmPattern& XmCurrentPattern(const XmPlayer& player) {
   const XmModule& module = player.Module;
   const std::int32_t order = player.Song.Order;
-  if (order < 0 || order >= module.SongLength || order >= 256 || module.PatternTable == nullptr)
+  if (order < 0 || order >= module.SongLength || order >= XmMaxOrders || module.PatternTable == nullptr)
     return EmptyPattern;
   const std::uint8_t pattern = module.OrderTable[order];
   if (pattern >= module.PatternCount) return EmptyPattern;
@@ -52,10 +52,10 @@ const XmPattern& XmProcessRow(XmPlayer& player) {
   XmSongState& song = player.Song;
   const XmPattern& pattern = XmCurrentPattern(player);
   const bool linear = (module.ModuleFlags & LinearFrequencies) != 0;
-  XmRowMemory saved[64];
+  XmRowMemory saved[XmMaxChannels];
   bool jumpSeen = false;
   XmChannel* channels = player.Channels();
-  const std::int32_t count = module.ChannelCount < 64 ? module.ChannelCount : 64;
+  const std::int32_t count = module.ChannelCount < XmMaxChannels ? module.ChannelCount : XmMaxChannels;
 
   for (std::int32_t c = 0; c < count; ++c) {
     XmChannel& channel = channels[c];
@@ -63,7 +63,7 @@ const XmPattern& XmProcessRow(XmPlayer& player) {
     const bool portaRow = cell.CellEffect == EffectTonePorta || cell.CellEffect == EffectTonePortaVolumeSlide;
     if (!portaRow) {
       if (cell.CellInstrument != 0) channel.Instrument = cell.CellInstrument - 1;
-      if (cell.CellNote >= 1 && cell.CellNote <= 96) channel.Note = cell.CellNote - 1;
+      if (cell.CellNote >= 1 && cell.CellNote <= XmNotes) channel.Note = cell.CellNote - 1;
     }
     const XmSampleChoice choice = XmChooseSample(player, channel);
     XmSample& sample = *choice.sample;
@@ -77,7 +77,7 @@ const XmPattern& XmProcessRow(XmPlayer& player) {
     channel.PeriodOffset = 0;
     channel.Flags = FlagVolume;
 
-    if (cell.CellNote >= 1 && cell.CellNote <= 96) {
+    if (cell.CellNote >= 1 && cell.CellNote <= XmNotes) {
       const std::int32_t n = (cell.CellNote - 1) + sample.RelativeNote;
       channel.RealNote = static_cast<std::uint8_t>(n);
       const std::int32_t period = XmNotePeriod(n, sample, linear);
@@ -89,14 +89,14 @@ const XmPattern& XmProcessRow(XmPlayer& player) {
     if (cell.CellInstrument != 0) {
       XmRestartInstrument(channel, sample);
       channel.Panning = sample.SamplePanning;
-      channel.EnvVolume = 64;
-      channel.EnvPanning = 32;
+      channel.EnvVolume = XmMaxVolume;
+      channel.EnvPanning = XmEnvelopePanningCentre;
       channel.Flags |= FlagPanning;
     }
 
     XmVolumeColumnRow(player, channel, cell.CellVolume);
 
-    if (cell.CellNote >= 97 || cell.CellEffect == EffectKeyOff) channel.KeyOff += 1;
+    if (cell.CellNote >= XmKeyOffNote || cell.CellEffect == EffectKeyOff) channel.KeyOff += 1;
 
     // Without a volume envelope a released key silences the note at once.
     if (!(instrument.VolumeType & 1) && channel.KeyOff != 0) channel.EnvVolume = 0;
