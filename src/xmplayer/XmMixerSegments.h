@@ -69,6 +69,9 @@ inline void StartRampIfNeeded(XmVoice& v) {
   v.RampCount = (v.RampRightDelta != 0 || v.RampLeftDelta != 0) ? XmRampFrames : 0;
 }
 
+// A 32.32 amount in the coarse units the frame counts are computed in (XmCoarseShift).
+constexpr std::uint64_t Coarse(std::uint64_t units) { return units >> XmCoarseShift; }
+
 inline void EndVoice(XmVoice& v) {
   v.Sample = nullptr;
   v.Position = 0;
@@ -80,21 +83,21 @@ inline void EndVoice(XmVoice& v) {
 template <class Runs, Volumes V, bool Quiet>
 XM_INLINE std::int64_t SteadyTurns(const XmSample& sample, std::int64_t position, std::uint64_t step,
                                    std::int32_t* out, std::int32_t frames, std::int32_t left, std::int32_t right) {
-  const std::uint64_t step32 = step >> 5;
+  const std::uint64_t coarseStep = Coarse(step);
   const std::int64_t end = Whole(std::int64_t(sample.LoopStart) + sample.LoopLength);
   const std::int64_t loop = Whole(sample.LoopLength);
-  // The frame count, ceil(distance32 / step32), of every turn but a run's first lies within
-  // one of a whole loop's; there it is found by two comparisons, which keeps the division out
-  // of the chain from turn to turn.
-  const std::uint64_t low = ((static_cast<std::uint64_t>(loop) >> 5) + step32 - 1) / step32 - 1;
-  const std::uint64_t lowTravel = low * step32;
+  // The frame count, ceil(coarseDistance / coarseStep), of every turn but a run's first lies
+  // within one of a whole loop's; there it is found by two comparisons, which keeps the
+  // division out of the chain from turn to turn.
+  const std::uint64_t low = (Coarse(static_cast<std::uint64_t>(loop)) + coarseStep - 1) / coarseStep - 1;
+  const std::uint64_t lowTravel = low * coarseStep;
   std::int32_t done = 0;
   for (;;) {
     const std::int32_t remaining = frames - done;
-    const std::uint64_t distance32 = static_cast<std::uint64_t>(end - position) >> 5;
-    std::uint64_t count = low + (lowTravel < distance32) + (lowTravel + step32 < distance32);
-    if (low == 0 || lowTravel - step32 >= distance32 || lowTravel + 2 * step32 < distance32)
-      count = (distance32 + step32 - 1) / step32;
+    const std::uint64_t coarseDistance = Coarse(static_cast<std::uint64_t>(end - position));
+    std::uint64_t count = low + (lowTravel < coarseDistance) + (lowTravel + coarseStep < coarseDistance);
+    if (low == 0 || lowTravel - coarseStep >= coarseDistance || lowTravel + 2 * coarseStep < coarseDistance)
+      count = (coarseDistance + coarseStep - 1) / coarseStep;
     const std::int32_t segment = count < static_cast<std::uint64_t>(remaining) ? static_cast<std::int32_t>(count)
                                                                                 : remaining;
     if constexpr (Quiet)
@@ -125,9 +128,9 @@ XM_INLINE bool MixSteadyLoop(XmVoice& v, std::int32_t* out, std::int32_t frames)
   const std::uint64_t step = XmStepOf(v.StepInt, v.StepFrac);
   const std::int64_t end = Whole(std::int64_t(sample.LoopStart) + sample.LoopLength);
   std::int64_t position = PositionOf(v);
-  // Two steps to a turn at most overshoot the loop end by less than its length (the shifted
-  // frame counts add under 32 x `frames` more), so a wrap is one subtraction.
-  if ((step >> 5) == 0 || step > static_cast<std::uint64_t>(Whole(sample.LoopLength)) / 2 || position < 0 ||
+  // Two steps to a turn at most overshoot the loop end by less than its length (the coarse
+  // frame counts add under 32 x `frames` units more), so a wrap is one subtraction.
+  if (Coarse(step) == 0 || step > static_cast<std::uint64_t>(Whole(sample.LoopLength)) / 2 || position < 0 ||
       position >= end)
     return false;
   const bool quiet = v.CurrentLeft == 0 && v.CurrentRight == 0;
@@ -175,11 +178,11 @@ public:
         backward(voice.Backward) {
     // The minimum step keeps the division meaningful; it is stored back only once a segment
     // is reached.
-    step32 = step >> 5;
-    raiseStep = step32 == 0;
+    coarseStep = Coarse(step);
+    raiseStep = coarseStep == 0;
     if (raiseStep) {
       step = XmStepOf(voice.StepInt, XmMinimumStepFrac);
-      step32 = XmMinimumStepFrac >> 5;
+      coarseStep = Coarse(XmMinimumStepFrac);
     }
   }
 
@@ -212,22 +215,22 @@ private:
     return Whole(boundary) - position;
   }
 
-  // Frames until the boundary is reached or passed, on values shifted by 5 bits; more than
-  // the frames left when it lies beyond the run, where the count only matters in that it is
+  // Frames until the boundary is reached or passed, counted in coarse units; more than the
+  // frames left when it lies beyond the run, where the count only matters in that it is
   // larger, and the division is spared.
   XM_INLINE std::uint64_t FramesToBoundary(std::int64_t distance) {
     const std::int32_t remaining = frames - done;
-    const std::uint64_t distance32 = static_cast<std::uint64_t>(distance) >> 5;
+    const std::uint64_t coarseDistance = Coarse(static_cast<std::uint64_t>(distance));
     std::uint64_t runTravel;
-    const bool huge = __builtin_mul_overflow(step32, static_cast<std::uint64_t>(remaining), &runTravel);
-    if (!huge && runTravel < distance32) return static_cast<std::uint64_t>(remaining) + 1;
+    const bool huge = __builtin_mul_overflow(coarseStep, static_cast<std::uint64_t>(remaining), &runTravel);
+    if (!huge && runTravel < coarseDistance) return static_cast<std::uint64_t>(remaining) + 1;
     // Within the run. A silent voice's segments are nothing but this count, loop after loop,
     // where it repeats or moves by one: the last one and its neighbours are tried before
     // dividing. c is the count when (c - 1) x step < distance <= c x step, and for c up to
     // `remaining` neither product overflows.
     const auto isCount = [&](std::uint64_t c) {
-      return c - 1 < static_cast<std::uint64_t>(remaining) && c * step32 >= distance32 &&
-             (c - 1) * step32 < distance32;
+      return c - 1 < static_cast<std::uint64_t>(remaining) && c * coarseStep >= coarseDistance &&
+             (c - 1) * coarseStep < coarseDistance;
     };
     std::uint64_t count;
     if (Silent && !huge && isCount(lastCount))
@@ -237,9 +240,9 @@ private:
     else if (Silent && !huge && isCount(lastCount - 1))
       count = lastCount - 1;
     else
-      count = (distance32 + step32 - 1) / step32;
+      count = (coarseDistance + coarseStep - 1) / coarseStep;
     lastCount = count;
-    // Backwards onto a loop that starts at sample 0 the shifted count can run one frame past
+    // Backwards onto a loop that starts at sample 0 the coarse count can run one frame past
     // the start, which would read before the sample; there the exact count is used.
     if (backward && loopStart == 0) {
       const std::uint64_t exact = (static_cast<std::uint64_t>(distance) + step - 1) / step;
@@ -354,7 +357,7 @@ private:
     const std::int64_t start = Whole(loopStart);
     const std::int64_t span = Whole(loopLength);
     const std::int64_t unfolded = backward ? start - position : position - start;
-    // The shifted frame count can end a segment up to 31 units short of the boundary. The turn
+    // The coarse frame count can end a segment up to 31 units short of the boundary. The turn
     // mirrors the position about the boundary all the same, which leaves it as far outside the
     // loop; only before a loop that starts at sample 0, where that would read before the
     // sample, does the voice turn at the start itself.
@@ -378,7 +381,7 @@ private:
   std::int32_t* const out;
   const std::int32_t frames;
   const std::int64_t loopStart, loopLength, loopEnd, length;
-  std::uint64_t step, step32;
+  std::uint64_t step, coarseStep;  // 32.32 and in coarse units
   bool raiseStep;
   std::int64_t position;  // 32.32 with a signed whole part, stored back when the run ends
   std::uint8_t backward;
