@@ -137,8 +137,8 @@ void RowVolumeSlide(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uin
 }
 
 void RowPositionJump(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  XmSongState& song = row.player.Song;
-  song.NextOrder = p < row.player.Module.SongLength ? p : 0;
+  XmSongState& song = row.player.Song.State;
+  song.NextOrder = p < row.player.Song.Module.SongLength ? p : 0;
   song.NextRow = 0;
   row.jumpSeen = true;
 }
@@ -148,24 +148,25 @@ void RowSetVolume(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8
 }
 
 void RowPatternBreak(XmEffectContext& row, std::uint8_t, std::uint8_t x, std::uint8_t y) {
-  XmSongState& song = row.player.Song;
+  XmSongState& song = row.player.Song.State;
   song.NextRow = 10 * x + y;
-  if (!row.jumpSeen) song.NextOrder = song.Order + 1 < row.player.Module.SongLength ? song.Order + 1 : 0;
+  if (!row.jumpSeen) song.NextOrder = song.Order + 1 < row.player.Song.Module.SongLength ? song.Order + 1 : 0;
 }
 
 void RowSpeed(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  XmSongState& song = row.player.Song.State;
   if (p < 32)
-    row.player.Song.Speed = p;
+    song.Speed = p;
   else
-    row.player.Song.SamplesPerTick = XmSamplesPerTick(p);
+    song.SamplesPerTick = XmSamplesPerTick(p);
 }
 
 void RowGlobalVolume(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  row.player.Song.GlobalVolume = std::min<std::int32_t>(p, XmMaxVolume);
+  row.player.Song.State.GlobalVolume = std::min<std::int32_t>(p, XmMaxVolume);
 }
 
 void RowGlobalVolumeSlide(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  if (p) row.player.Song.GlobalVolSlideMemory = p;
+  if (p) row.player.Song.State.GlobalVolSlideMemory = p;
 }
 
 void RowEnvelopePosition(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
@@ -220,7 +221,7 @@ void RowVibratoControl(XmEffectContext& row, std::uint8_t y) {
 void RowSetFinetune(XmEffectContext& row, std::uint8_t y) { row.sample.Finetune = static_cast<std::int8_t>(y); }
 void RowPatternLoop(XmEffectContext& row, std::uint8_t y) {
   XmChannel& channel = row.channel;
-  XmSongState& song = row.player.Song;
+  XmSongState& song = row.player.Song.State;
   if (y == 0) {
     channel.LoopRow = song.Row;
     return;
@@ -255,7 +256,8 @@ void RowNoteDelay(XmEffectContext& row, std::uint8_t) {
   row.channel.Flags = 0;
 }
 void RowPatternDelay(XmEffectContext& row, std::uint8_t y) {
-  row.player.Song.PatternDelayTicks = y * row.player.Song.Speed;
+  XmSongState& song = row.player.Song.State;
+  song.PatternDelayTicks = y * song.Speed;
 }
 
 using RowExtendedHandler = void (*)(XmEffectContext&, std::uint8_t y);
@@ -327,7 +329,7 @@ void TickArpeggio(TickContext& tick, std::uint8_t x, std::uint8_t y) {
   if (phase == 0) return;
   const std::int32_t k = phase == 1 ? x : y;
   XmChannel& channel = tick.channel;
-  if (tick.player.Module.ModuleFlags & LinearFrequencies) {
+  if (tick.player.Song.Module.ModuleFlags & LinearFrequencies) {
     channel.PeriodOffset = XmPeriodsPerSemitone * k;
   } else {
     const std::int32_t note = channel.RealNote;
@@ -360,7 +362,7 @@ void TickVibratoSlide(TickContext& tick, std::uint8_t, std::uint8_t) {
 void TickTremolo(TickContext& tick, std::uint8_t, std::uint8_t) { XmStepTremolo(tick.channel); }
 void TickVolumeSlide(TickContext& tick, std::uint8_t, std::uint8_t) { VolumeSlide(tick.channel); }
 void TickGlobalVolumeSlide(TickContext& tick, std::uint8_t, std::uint8_t) {
-  GlobalVolumeSlide(tick.player.Song);
+  GlobalVolumeSlide(tick.player.Song.State);
 }
 void TickPanningSlide(TickContext& tick, std::uint8_t, std::uint8_t) { PanningSlide(tick.channel); }
 void TickTremor(TickContext& tick, std::uint8_t, std::uint8_t) { XmStepTremor(tick.channel); }
@@ -558,6 +560,6 @@ void XmRowEffect(XmEffectContext& row) {
 
 void XmTickEffect(XmPlayer& player, XmChannel& channel, const XmCell& cell, XmSample& sample) {
   if (cell.CellEffect >= XmEffectCount) return;
-  TickContext tick{player, channel, cell, sample, player.Song.Tick};
+  TickContext tick{player, channel, cell, sample, player.Song.State.Tick};
   TickEffects[cell.CellEffect](tick, cell.CellParam >> 4, cell.CellParam & 15);
 }

@@ -36,7 +36,7 @@ struct Load {
 };
 
 void FilterTitle(const std::uint8_t* name, char* title) {
-  std::memset(title, 0, sizeof(XmPlayer::Title));
+  std::memset(title, 0, XmTitleBytes);
   std::size_t kept = 0;
   for (int i = 0; i < XmTitleLength; ++i) {
     if (static_cast<std::int8_t>(name[i]) >= 0x20) title[kept++] = static_cast<char>(name[i]);
@@ -45,7 +45,7 @@ void FilterTitle(const std::uint8_t* name, char* title) {
 
 [[nodiscard]] bool ReadHeader(Load& load, std::uint32_t& headerSize, std::uint16_t& filePatterns) {
   XmPlayer& player = load.player;
-  XmModule& module = player.Module;
+  XmModule& module = player.Song.Module;
   std::uint8_t header[ModuleHeaderBytes];
   if (!load.Read(header, ModuleHeaderBytes)) return false;
 
@@ -59,8 +59,8 @@ void FilterTitle(const std::uint8_t* name, char* title) {
   module.DefaultTempo = Get16(header + 76);
   module.DefaultBpm = Get16(header + 78);
   std::memcpy(module.OrderTable, header + 80, sizeof(module.OrderTable));
-  player.Song.GlobalVolSlideMemory = static_cast<std::uint8_t>(module.ChannelCountWord >> 8);
-  FilterTitle(header + 17, player.Title);
+  player.Song.State.GlobalVolSlideMemory = static_cast<std::uint8_t>(module.ChannelCountWord >> 8);
+  FilterTitle(header + 17, player.Song.Report.Title);
 
   if (module.PatternCount == 0) return load.Fail(XmLoadError::NoPatterns);
   if (module.SongLength == 0 || module.SongLength > XmMaxOrders) return load.Fail(XmLoadError::BadSongLength);
@@ -79,7 +79,7 @@ void FilterTitle(const std::uint8_t* name, char* title) {
 // Voices, channels, pattern table and instrument table in one block, in that order.
 [[nodiscard]] bool AllocateTables(Load& load) {
   XmPlayer& player = load.player;
-  XmModule& module = player.Module;
+  XmModule& module = player.Song.Module;
   const std::size_t channels = static_cast<std::size_t>(module.ChannelCount);
   const std::size_t instruments = module.InstrumentCount & 0xFF;
   const std::size_t voiceBytes = 2 * channels * sizeof(XmVoice);
@@ -102,7 +102,7 @@ void FilterTitle(const std::uint8_t* name, char* title) {
     voices[2 * i].StepInt = 1;
   }
 
-  XmSongState& song = player.Song;
+  XmSongState& song = player.Song.State;
   song.SamplesPerTick = XmSamplesPerTick(module.DefaultBpm);
   song.GlobalVolume = XmMaxVolume;
   song.Speed = module.DefaultTempo;
@@ -126,7 +126,7 @@ void FilterTitle(const std::uint8_t* name, char* title) {
 }
 
 [[nodiscard]] bool ReadPatterns(Load& load, std::uint16_t filePatterns) {
-  XmModule& module = load.player.Module;
+  XmModule& module = load.player.Song.Module;
   const std::uint8_t instruments = static_cast<std::uint8_t>(module.InstrumentCount);
   const std::size_t channels = static_cast<std::size_t>(module.ChannelCount);
   for (std::uint32_t p = 0; p < filePatterns; ++p) {
@@ -334,16 +334,16 @@ std::uint64_t SampleDataBytes(const XmSample& sample) {
   SourceSeek(player.Source, static_cast<std::int32_t>(60 + headerSize), XmSeekMode::Absolute);
   if (!ReadPatterns(load, filePatterns)) return false;
 
-  XmSongState& song = player.Song;
+  XmSongState& song = player.Song.State;
   song.SamplesLeftInTick = 0;
   song.Tick = 0;
   song.PatternDelayTicks = 0;
   song.NextOrder = 0;
   song.NextRow = 0;
 
-  const int instruments = player.Module.InstrumentCount & 0xFF;
+  const int instruments = player.Song.Module.InstrumentCount & 0xFF;
   for (int i = 0; i < instruments; ++i) {
-    if (!ReadInstrument(load, player.Module.InstrumentTable[i])) return false;
+    if (!ReadInstrument(load, player.Song.Module.InstrumentTable[i])) return false;
   }
   return true;
 }

@@ -114,9 +114,9 @@ void XmMixVoice(XmVoice& v, std::int32_t* out, std::int32_t frames, XmKernel ker
 }
 
 void XmMixVoices(XmPlayer& player, std::int32_t frames) {
-  assert(frames >= 1 && player.MixPosition + frames <= XmBlockFrames && "a run lies inside the block");
-  std::int32_t* out = player.MixBuffer + 2 * player.MixPosition;
-  for (XmVoice* v = player.Module.VoicesBegin; v != player.Module.VoicesEnd; ++v) {
+  assert(frames >= 1 && player.Song.MixPosition + frames <= XmBlockFrames && "a run lies inside the block");
+  std::int32_t* out = player.MixBuffer + 2 * player.Song.MixPosition;
+  for (XmVoice* v = player.Song.Module.VoicesBegin; v != player.Song.Module.VoicesEnd; ++v) {
     if (v->Sample == nullptr) continue;
     // A voice its channel has left, once faded to nothing, is never heard again: nothing
     // turns it up, and the channel's next start overwrites all of it. It goes idle instead of

@@ -1,7 +1,5 @@
 #include "xmplayer/XmPlayback.h"
 
-#include <cstring>
-
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmPlayer.h"
 #include "xmplayer/XmRender.h"
@@ -12,7 +10,7 @@
 // only by the output thread's start and end:
 // - Before XmPlay starts the output thread, and on every failure path, the host's thread owns
 //   the song and releases it itself.
-// - While the output thread runs, it owns the device, the heap, the statistics and the title.
+// - While the output thread runs, it owns the device, the heap and the song's report.
 //   At a play-once end it releases them (ReleaseSong) and returns at once, touching nothing
 //   of the player after that; it never ends early on its own otherwise.
 // - XmStop asks the thread to end and waits for its end (Join) before it looks at anything.
@@ -27,10 +25,11 @@ namespace {
 // How often the output thread looks at the device's position: well within a block's 21 ms.
 constexpr std::uint32_t PollMilliseconds = 5;
 
-// Releases what the song holds: the device (reset, buffer unprepared, closed), the heap, the
-// statistics and the title. Each part only when it is there, so a second run does nothing.
+// Releases what the song holds: the device (reset, buffer unprepared, closed), the heap and
+// the song's report (title and statistics). Each part only when it is there, so a second run
+// does nothing.
 void ReleaseSong(XmPlayer& player) {
-  player.WriteIndex = 0;
+  player.Song.WriteIndex = 0;
   const std::uintptr_t device = player.DeviceHandle;
   if (device != 0) {
     player.DeviceHandle = 0;
@@ -41,8 +40,7 @@ void ReleaseSong(XmPlayer& player) {
   if (player.HeapCreated) {
     player.HeapCreated = false;
     player.Heap.Release();
-    player.Stats = XmStatistics{};
-    std::memset(player.Title, 0, sizeof(player.Title));
+    player.Song.Report = XmSongReport{};
   }
 }
 
@@ -60,8 +58,9 @@ void XmOutputThread(void* argument) {
     for (;;) {
       threads.Sleep(PollMilliseconds);
       if (player.StopRequest != 0) return;
-      if (player.WriteIndex == playBlock) break;
-      if (!player.Paused) player.Stats.ReadIndex = static_cast<std::uint8_t>((player.Stats.ReadIndex + 1) % XmBlocks);
+      if (player.Song.WriteIndex == playBlock) break;
+      XmSongReport& report = player.Song.Report;
+      if (!player.Song.Paused) report.ReadIndex = static_cast<std::uint8_t>((report.ReadIndex + 1) % XmBlocks);
       if (!XmRenderBlock(player)) {
         ReleaseSong(player);
         return;
@@ -96,8 +95,8 @@ const XmSharedWord<std::uintptr_t>* XmPlay(XmPlayer& player, XmOutputDevice& dev
     ReleaseSong(player);
     return nullptr;
   }
-  player.PlayOnce = (flags & XmPlayOnce) != 0 ? 1 : 0;
-  player.Paused = (flags & XmStartPaused) != 0 ? 1 : 0;
+  player.Song.PlayOnce = (flags & XmPlayOnce) != 0 ? 1 : 0;
+  player.Song.Paused = (flags & XmStartPaused) != 0 ? 1 : 0;
 
   const std::uintptr_t handle = player.DeviceHandle;
   if (handle != 0) device.Prepare(handle, player.OutputBuffer, sizeof(player.OutputBuffer));
@@ -108,7 +107,7 @@ const XmSharedWord<std::uintptr_t>* XmPlay(XmPlayer& player, XmOutputDevice& dev
       ReleaseSong(player);
       return nullptr;
     }
-  } while (player.WriteIndex != 0);
+  } while (player.Song.WriteIndex != 0);
 
   player.StopRequest = 0;
   if (handle == 0 || !device.Write(handle)) {

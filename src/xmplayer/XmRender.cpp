@@ -61,34 +61,34 @@ void XmConvertBlock(const std::int32_t* mix, std::int16_t* out, std::uint32_t ma
 }
 
 bool XmRenderBlock(XmPlayer& player) {
+  XmSong& song = player.Song;
+  XmSongState& state = song.State;
   std::memset(player.MixBuffer, 0, sizeof(player.MixBuffer));
-  player.MixPosition = 0;
-  XmSongState& song = player.Song;
-  if (!player.Paused) {
+  song.MixPosition = 0;
+  if (!song.Paused) {
     std::int32_t left = XmBlockFrames;
     while (left > 0) {
-      if (song.SamplesLeftInTick <= 0 && !XmSequenceTick(player)) {
-        player.SongEnded = true;
+      if (state.SamplesLeftInTick <= 0 && !XmSequenceTick(player)) {
+        song.Ended = true;
         return false;
       }
-      const std::int32_t n = std::min(song.SamplesLeftInTick, left);
+      const std::int32_t n = std::min(state.SamplesLeftInTick, left);
       XmMixVoices(player, n);
-      player.MixPosition += n;
-      player.Stats.ElapsedMs += XmMillisecondsOf(static_cast<std::uint32_t>(n));
-      song.SamplesLeftInTick -= n;
+      song.MixPosition += n;
+      song.Report.ElapsedMs += XmMillisecondsOf(static_cast<std::uint32_t>(n));
+      state.SamplesLeftInTick -= n;
       left -= n;
     }
-    player.Stats.StatsRing[player.WriteIndex].RingPosition =
-        XmPackHalves(static_cast<std::uint32_t>(song.Order), static_cast<std::uint32_t>(song.Row));
+    song.Report.StatsRing[song.WriteIndex].RingPosition =
+        XmPackHalves(static_cast<std::uint32_t>(state.Order), static_cast<std::uint32_t>(state.Row));
   }
 
-  std::int16_t* out = player.OutputBuffer + player.WriteIndex * XmBlockSamples;
+  std::int16_t* out = player.OutputBuffer + song.WriteIndex * XmBlockSamples;
   std::uint32_t leftSum = 0, rightSum = 0;
   XmConvertBlock(player.MixBuffer, out, player.MasterVolume, leftSum, rightSum, player.Kernel);
-  player.WriteIndex = (player.WriteIndex + 1) % XmBlocks;
+  song.WriteIndex = (song.WriteIndex + 1) % XmBlocks;
   // The average magnitude per side over the block's frames.
-  player.Stats.StatsRing[player.WriteIndex].RingLevels =
-      XmPackHalves(leftSum / XmBlockFrames, rightSum / XmBlockFrames);
+  song.Report.StatsRing[song.WriteIndex].RingLevels = XmPackHalves(leftSum / XmBlockFrames, rightSum / XmBlockFrames);
   return true;
 }
 
@@ -98,20 +98,23 @@ void XmSetVolume(XmPlayer& player, std::uint32_t level) {
 
 void XmJumpToOrder(XmPlayer& player, std::uint32_t order) {
   order = XmLowHalf(order);
-  player.Song.NextRow = 0;
-  player.Song.NextOrder = order < player.Module.SongLength ? static_cast<std::int32_t>(order) : 0;
+  XmSongState& state = player.Song.State;
+  state.NextRow = 0;
+  state.NextOrder = order < player.Song.Module.SongLength ? static_cast<std::int32_t>(order) : 0;
 }
 
-void XmPause(XmPlayer& player) { player.Paused = 1; }
-void XmResume(XmPlayer& player) { player.Paused = 0; }
+void XmPause(XmPlayer& player) { player.Song.Paused = 1; }
+void XmResume(XmPlayer& player) { player.Song.Paused = 0; }
 std::uint32_t XmGetLevels(const XmPlayer& player) {
-  return player.Stats.StatsRing[player.Stats.ReadIndex % XmBlocks].RingLevels;
+  const XmSongReport& report = player.Song.Report;
+  return report.StatsRing[report.ReadIndex % XmBlocks].RingLevels;
 }
 std::uint32_t XmGetPosition(const XmPlayer& player) {
-  return player.Stats.StatsRing[player.Stats.ReadIndex % XmBlocks].RingPosition;
+  const XmSongReport& report = player.Song.Report;
+  return report.StatsRing[report.ReadIndex % XmBlocks].RingPosition;
 }
-std::uint32_t XmGetElapsedMs(const XmPlayer& player) { return player.Stats.ElapsedMs; }
-const char* XmGetTitle(const XmPlayer& player) { return player.Title; }
+std::uint32_t XmGetElapsedMs(const XmPlayer& player) { return player.Song.Report.ElapsedMs; }
+const char* XmGetTitle(const XmPlayer& player) { return player.Song.Report.Title; }
 
 void XmSetVolume(std::uint32_t level) { XmSetVolume(Player, level); }
 void XmJumpToOrder(std::uint32_t order) { XmJumpToOrder(Player, order); }

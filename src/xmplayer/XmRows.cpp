@@ -16,7 +16,7 @@ const XmPattern EmptyPattern = {XmEmptyPatternRows, 0, nullptr};
 }  // namespace
 
 XmSampleChoice XmChooseSample(XmPlayer& player, const XmChannel& channel) {
-  const XmModule& module = player.Module;
+  const XmModule& module = player.Song.Module;
   const XmInstrument* instrument = &XmEmptyInstrument;
   if (module.InstrumentTable != nullptr && channel.Instrument < (module.InstrumentCount & 0xFF))
     instrument = &module.InstrumentTable[channel.Instrument];
@@ -29,8 +29,8 @@ XmSampleChoice XmChooseSample(XmPlayer& player, const XmChannel& channel) {
 }
 
 const XmPattern& XmCurrentPattern(const XmPlayer& player) {
-  const XmModule& module = player.Module;
-  const std::int32_t order = player.Song.Order;
+  const XmModule& module = player.Song.Module;
+  const std::int32_t order = player.Song.State.Order;
   if (order < 0 || order >= module.SongLength || order >= XmMaxOrders || module.PatternTable == nullptr)
     return EmptyPattern;
   const std::uint8_t pattern = module.OrderTable[order];
@@ -48,8 +48,8 @@ const XmCell& XmCellAt(const XmPattern& pattern, std::int32_t row, std::int32_t 
 }
 
 const XmPattern& XmProcessRow(XmPlayer& player) {
-  XmModule& module = player.Module;
-  XmSongState& song = player.Song;
+  XmModule& module = player.Song.Module;
+  XmSongState& song = player.Song.State;
   const XmPattern& pattern = XmCurrentPattern(player);
   const bool linear = (module.ModuleFlags & LinearFrequencies) != 0;
   XmRowMemory saved[XmMaxChannels];
@@ -113,10 +113,10 @@ const XmPattern& XmProcessRow(XmPlayer& player) {
 void XmProcessTick(XmPlayer& player) {
   const XmPattern& pattern = XmCurrentPattern(player);
   XmChannel* channels = player.Channels();
-  const std::int32_t count = player.Module.ChannelCount;
+  const std::int32_t count = player.Song.Module.ChannelCount;
   for (std::int32_t c = 0; c < count; ++c) {
     XmChannel& channel = channels[c];
-    const XmCell& cell = XmCellAt(pattern, player.Song.Row, c, count);
+    const XmCell& cell = XmCellAt(pattern, player.Song.State.Row, c, count);
     const XmSampleChoice choice = XmChooseSample(player, channel);
     const XmInstrument& instrument = *choice.instrument;
     channel.VolumeOffset = 0;
@@ -130,8 +130,8 @@ void XmProcessTick(XmPlayer& player) {
 }
 
 bool XmSequenceTick(XmPlayer& player) {
-  XmSongState& song = player.Song;
-  const XmModule& module = player.Module;
+  XmSongState& song = player.Song.State;
+  const XmModule& module = player.Song.Module;
   if (song.Tick == 0) {
     const std::int32_t order = song.NextOrder;
     const std::int32_t row = song.NextRow;
@@ -147,7 +147,7 @@ bool XmSequenceTick(XmPlayer& player) {
         song.NextOrder = song.Order + 1;
         song.NextRow = 0;
       } else {
-        if (player.PlayOnce) return false;
+        if (player.Song.PlayOnce) return false;
         song.NextOrder = module.RestartPosition < module.SongLength ? module.RestartPosition : 0;
         song.NextRow = 0;
       }

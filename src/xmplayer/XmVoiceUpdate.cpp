@@ -12,7 +12,7 @@ void XmTriggerVoice(XmPlayer& player, XmChannel& channel, XmSample& sample) {
   if (v->Sample != nullptr) {
     // The sounding note keeps playing on the other voice of the pair and fades out there.
     const std::ptrdiff_t index = &channel - player.Channels();
-    XmVoice* pair = player.Module.VoicesBegin + 2 * index;
+    XmVoice* pair = player.Song.Module.VoicesBegin + 2 * index;
     XmVoice* w = v == pair ? pair + 1 : pair;
     std::memcpy(w, v, XmVoiceCopiedBytes);
     v->FinalVolume = 0;
@@ -49,7 +49,7 @@ void XmVolumeStage(const XmPlayer& player, XmChannel& channel, XmVoice& voice) {
   // Signed 32-bit arithmetic as documented; computed wide and wrapped so that odd envelope
   // values from a damaged module cannot overflow.
   const std::int32_t a = XmWrapAdd(0, (std::int64_t(channel.Volume) + channel.VolumeOffset) * channel.EnvVolume *
-                                          player.Song.GlobalVolume * XmFinalVolumeFactor);
+                                          player.Song.State.GlobalVolume * XmFinalVolumeFactor);
   voice.FinalVolume = static_cast<std::int32_t>((std::int64_t(a) * channel.FadeoutVolume) >> XmFinalVolumeShift);
   SetTargets(voice, voice.FinalPanning);
 }
@@ -80,9 +80,9 @@ void XmUpdateVoice(XmPlayer& player, XmChannel& channel, XmSample& sample,
   XmVoice& voice = *channel.Voice;
   XmVolumeStage(player, channel, voice);
   XmPanningStage(channel, voice);
-  XmStepMemo& memo = player.StepMemo[&channel - player.Channels()];
+  XmStepMemo& memo = player.Song.StepMemo[&channel - player.Channels()];
   if (!memo.Known || memo.Period != channel.Period || memo.PeriodOffset != channel.PeriodOffset) {
-    const bool linear = (player.Module.ModuleFlags & LinearFrequencies) != 0;
+    const bool linear = (player.Song.Module.ModuleFlags & LinearFrequencies) != 0;
     XmSetStep(voice, XmPeriodFrequency(channel.Period, channel.PeriodOffset, linear));
     memo = {channel.Period, channel.PeriodOffset, voice.StepInt, voice.StepFrac, true};
   } else {
