@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "xmplayer/XmLoader.h"
+#include "xmplayer/XmPlayback.h"
 #include "xmplayer/XmPlayer.h"
 #include "xmplayer/XmRender.h"
 

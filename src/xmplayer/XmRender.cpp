@@ -9,10 +9,6 @@
 #include "xmplayer/XmPlayer.h"
 #include "xmplayer/XmRows.h"
 
-const std::uint32_t VolumeTable[XmMaxVolumeLevel + 1] = {
-    1,    130,  164,  207,  260,   328,   413,   519,   654,   823,   1036,  1305,  1642,
-    2068, 2603, 3277, 4125, 5193,  6538,  8231,  10362, 13045, 16423, 20675, 26029, 32768};
-
 std::int16_t XmConvertSample(std::int32_t accumulator, std::uint32_t masterVolume) {
   const bool negative = accumulator < 0;
   const std::uint32_t a =
@@ -91,36 +87,3 @@ bool XmRenderBlock(XmPlayer& player) {
   song.Report.StatsRing[song.WriteIndex].RingLevels = XmPackHalves(leftSum / XmBlockFrames, rightSum / XmBlockFrames);
   return true;
 }
-
-void XmSetVolume(XmPlayer& player, std::uint32_t level) {
-  player.MasterVolume = VolumeTable[std::min<std::uint32_t>(level, XmMaxVolumeLevel)];
-}
-
-void XmJumpToOrder(XmPlayer& player, std::uint32_t order) {
-  order = XmLowHalf(order);
-  XmSongState& state = player.Song.State;
-  state.NextRow = 0;
-  state.NextOrder = order < player.Song.Module.SongLength ? static_cast<std::int32_t>(order) : 0;
-}
-
-void XmPause(XmPlayer& player) { player.Song.Paused = 1; }
-void XmResume(XmPlayer& player) { player.Song.Paused = 0; }
-std::uint32_t XmGetLevels(const XmPlayer& player) {
-  const XmSongReport& report = player.Song.Report;
-  return report.StatsRing[report.ReadIndex % XmBlocks].RingLevels;
-}
-std::uint32_t XmGetPosition(const XmPlayer& player) {
-  const XmSongReport& report = player.Song.Report;
-  return report.StatsRing[report.ReadIndex % XmBlocks].RingPosition;
-}
-std::uint32_t XmGetElapsedMs(const XmPlayer& player) { return player.Song.Report.ElapsedMs; }
-const char* XmGetTitle(const XmPlayer& player) { return player.Song.Report.Title; }
-
-void XmSetVolume(std::uint32_t level) { XmSetVolume(Player, level); }
-void XmJumpToOrder(std::uint32_t order) { XmJumpToOrder(Player, order); }
-void XmPause() { XmPause(Player); }
-void XmResume() { XmResume(Player); }
-std::uint32_t XmGetLevels() { return XmGetLevels(Player); }
-std::uint32_t XmGetPosition() { return XmGetPosition(Player); }
-std::uint32_t XmGetElapsedMs() { return XmGetElapsedMs(Player); }
-const char* XmGetTitle() { return XmGetTitle(Player); }

@@ -8,6 +8,7 @@
 
 #include "XmCorpus.h"
 #include "xmplayer/XmLoader.h"
+#include "xmplayer/XmPlayback.h"
 #include "xmplayer/XmPlayer.h"
 #include "xmplayer/XmRender.h"
 #include "xmwriter/XmRunawayModule.h"

@@ -11,6 +11,7 @@
 
 #include "pixels/LittleEndian.h"
 #include "xmplayer/XmLoader.h"
+#include "xmplayer/XmPlayback.h"
 #include "xmplayer/XmPlayer.h"
 #include "xmplayer/XmRender.h"
 
