@@ -403,7 +403,7 @@ void DelayedStart(TickContext& tick) {
   XmRestartInstrument(channel, tick.sample);
   channel.Period = channel.NotePeriod;
   channel.Flags |= FlagTrigger | FlagVolume;
-  XmVolumeColumnRow(tick.player, channel, tick.cell.CellVolume);
+  XmVolumeColumnRow(channel, tick.cell.CellVolume);
 }
 
 void TickExtended(TickContext& tick, std::uint8_t x, std::uint8_t y) {
@@ -479,7 +479,7 @@ void XmStepTremor(XmChannel& channel) {
   channel.TremorCount = static_cast<std::uint8_t>(channel.TremorCount + 1);
 }
 
-void XmVolumeColumnRow(XmPlayer& player, XmChannel& channel, std::uint8_t volume) {
+void XmVolumeColumnRow(XmChannel& channel, std::uint8_t volume) {
   const std::uint8_t x = volume & 15;
   if (volume >= VolumeColumnSetFirst && volume <= VolumeColumnSetLast) {
     channel.Volume = volume - VolumeColumnSetFirst;
@@ -520,7 +520,7 @@ void XmVolumeColumnRow(XmPlayer& player, XmChannel& channel, std::uint8_t volume
   }
 }
 
-void XmVolumeColumnTick(XmPlayer& player, XmChannel& channel, std::uint8_t volume) {
+void XmVolumeColumnTick(XmChannel& channel, std::uint8_t volume) {
   const std::uint8_t x = volume & 15;
   switch (volume >> 4) {
     case VolumeColumnSlideDown:

@@ -32,13 +32,13 @@ XM_AVX2 inline __m256i Contribution(__m256i interpolated, __m256i volume) {
 }
 
 // Four frames per iteration, the rest by the scalar loop.
-template <bool Backward, bool Ramp, Volumes V>
+template <bool backward, bool ramp, Volumes volumes>
 XM_AVX2 std::uint64_t MixRunAvx2(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                                  std::int32_t* out, std::int32_t frames, std::int32_t& left,
                                  std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
   const std::int32_t groups = frames >> 2;
   if (groups > 0) {
-    const std::uint64_t s = Backward ? 0 - step : step;
+    const std::uint64_t s = backward ? 0 - step : step;
     __m256i pos = _mm256_setr_epi64x(static_cast<long long>(position), static_cast<long long>(position + s),
                                      static_cast<long long>(position + 2 * s),
                                      static_cast<long long>(position + 3 * s));
@@ -68,9 +68,9 @@ XM_AVX2 std::uint64_t MixRunAvx2(const std::int16_t* data, std::uint64_t positio
       const __m256i slope = _mm256_srli_epi64(_mm256_mul_epi32(difference, fraction), SlopeShift);
       const __m256i value = _mm256_add_epi32(scaled, slope);
       __m256i both;
-      if constexpr (V == Volumes::Whole)
+      if constexpr (volumes == Volumes::Whole)
         both = _mm256_mullo_epi32(_mm256_shuffle_epi32(value, 0xA0), multipliers);
-      else if constexpr (V == Volumes::Mono)
+      else if constexpr (volumes == Volumes::Mono)
         both = _mm256_shuffle_epi32(Contribution(value, volL), 0xA0);
       else
         both = _mm256_blend_epi32(Contribution(value, volL), _mm256_slli_epi64(Contribution(value, volR), 32),
@@ -78,21 +78,21 @@ XM_AVX2 std::uint64_t MixRunAvx2(const std::int16_t* data, std::uint64_t positio
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
                           _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(o)), both));
       pos = _mm256_add_epi64(pos, advance);
-      if constexpr (Ramp) {
+      if constexpr (ramp) {
         volL = _mm256_add_epi32(volL, stepL);
-        if constexpr (V != Volumes::Mono) volR = _mm256_add_epi32(volR, stepR);
+        if constexpr (volumes != Volumes::Mono) volR = _mm256_add_epi32(volR, stepR);
       }
     }
     const std::int32_t done = groups * 4;
     position += static_cast<std::uint64_t>(done) * s;
-    if constexpr (Ramp) {
+    if constexpr (ramp) {
       left = XmWrapAdd(left, std::int64_t(done) * leftDelta);
       right = XmWrapAdd(right, std::int64_t(done) * rightDelta);
     }
     out += 2 * done;
     frames -= done;
   }
-  return MixRunScalar<Backward, Ramp>(data, position, step, out, frames, left, right, leftDelta, rightDelta);
+  return MixRunScalar<backward, ramp>(data, position, step, out, frames, left, right, leftDelta, rightDelta);
 }
 
 XM_AVX512 inline __m512i Contribution512(__m512i interpolated, __m512i volume) {
@@ -107,14 +107,14 @@ XM_AVX512 inline __m512i Contribution512(__m512i interpolated, __m512i volume) {
 constexpr std::uint64_t XmNearStep = std::uint64_t(4) << XmPositionFractionBits;
 
 // Up to eight frames (`lanes`), frame k at `first` + k x s (s is the step, negated backward).
-template <bool Backward, bool Ramp, Volumes V, bool Near>
+template <bool backward, bool ramp, Volumes volumes, bool nearStep>
 XM_AVX512 inline void Group512(const std::int16_t* data, std::uint64_t first, std::uint64_t s, __m512i pos,
                                __m512i volL, __m512i volR, std::int32_t* out, int lanes) {
   __m512i pair;
-  if constexpr (Near) {
+  if constexpr (nearStep) {
     // One load of the 32 values from the lowest index on (the sample's padding keeps it
     // inside the record), then each lane picks its two neighbours by a 16-bit permute.
-    const std::uint64_t lowest = Backward ? first + static_cast<std::uint64_t>(lanes - 1) * s : first;
+    const std::uint64_t lowest = backward ? first + static_cast<std::uint64_t>(lanes - 1) * s : first;
     const std::int32_t low = static_cast<std::int32_t>(lowest >> XmPositionFractionBits);
     const __m512i values = _mm512_loadu_si512(data + low);
     // Word indexes k and k + 1 for k = index - low: the index's low word copied into both
@@ -137,9 +137,9 @@ XM_AVX512 inline void Group512(const std::int16_t* data, std::uint64_t first, st
   const __m512i slope = _mm512_srli_epi64(_mm512_mul_epi32(difference, fraction), SlopeShift);
   const __m512i value = _mm512_add_epi32(scaled, slope);
   __m512i both;
-  if constexpr (V == Volumes::Whole)  // volL holds the multipliers
+  if constexpr (volumes == Volumes::Whole)  // volL holds the multipliers
     both = _mm512_mullo_epi32(_mm512_shuffle_epi32(value, _MM_PERM_CCAA), volL);
-  else if constexpr (V == Volumes::Mono)
+  else if constexpr (volumes == Volumes::Mono)
     both = _mm512_shuffle_epi32(Contribution512(value, volL), _MM_PERM_CCAA);
   else
     both = _mm512_mask_blend_epi32(0xAAAA, Contribution512(value, volL),
@@ -149,22 +149,22 @@ XM_AVX512 inline void Group512(const std::int16_t* data, std::uint64_t first, st
 }
 
 // Eight frames per iteration, the rest as one masked group.
-template <bool Backward, bool Ramp, Volumes V, bool Near>
+template <bool backward, bool ramp, Volumes volumes, bool nearStep>
 XM_AVX512 std::uint64_t MixRunAvx512(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                                      std::int32_t* out, std::int32_t frames, std::int32_t& left,
                                      std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
-  const std::uint64_t s = Backward ? 0 - step : step;
+  const std::uint64_t s = backward ? 0 - step : step;
   // Frame k of a group in lane k: position + k x s, and volume + k x delta in the low half.
   const __m512i lane = _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7);
   __m512i pos = _mm512_add_epi64(_mm512_set1_epi64(static_cast<long long>(position)),
                                  _mm512_mullo_epi64(lane, _mm512_set1_epi64(static_cast<long long>(s))));
   __m512i volL = _mm512_set1_epi32(left);
   __m512i volR = _mm512_set1_epi32(right);
-  if constexpr (V == Volumes::Whole)
+  if constexpr (volumes == Volumes::Whole)
     volL = _mm512_set1_epi64(
         static_cast<long long>((std::uint64_t(static_cast<std::uint32_t>(right >> XmMixVolumeBits)) << 32) |
                                static_cast<std::uint32_t>(left >> XmMixVolumeBits)));
-  if constexpr (Ramp) {
+  if constexpr (ramp) {
     volL = _mm512_add_epi32(volL, _mm512_mullo_epi32(lane, _mm512_set1_epi32(leftDelta)));
     volR = _mm512_add_epi32(volR, _mm512_mullo_epi32(lane, _mm512_set1_epi32(rightDelta)));
   }
@@ -175,61 +175,61 @@ XM_AVX512 std::uint64_t MixRunAvx512(const std::int16_t* data, std::uint64_t pos
   std::int32_t* o = out;
   const std::int32_t groups = frames >> 3;
   for (std::int32_t g = 0; g < groups; ++g, o += 16) {
-    Group512<Backward, Ramp, V, Near>(data, first, s, pos, volL, volR, o, 8);
+    Group512<backward, ramp, volumes, nearStep>(data, first, s, pos, volL, volR, o, 8);
     first += 8 * s;
     pos = _mm512_add_epi64(pos, advance);
-    if constexpr (Ramp) {
+    if constexpr (ramp) {
       volL = _mm512_add_epi32(volL, stepL);
-      if constexpr (V != Volumes::Mono) volR = _mm512_add_epi32(volR, stepR);
+      if constexpr (volumes != Volumes::Mono) volR = _mm512_add_epi32(volR, stepR);
     }
   }
-  if ((frames & 7) != 0) Group512<Backward, Ramp, V, Near>(data, first, s, pos, volL, volR, o, frames & 7);
-  if constexpr (Ramp) {
+  if ((frames & 7) != 0) Group512<backward, ramp, volumes, nearStep>(data, first, s, pos, volL, volR, o, frames & 7);
+  if constexpr (ramp) {
     left = XmWrapAdd(left, std::int64_t(frames) * leftDelta);
     right = XmWrapAdd(right, std::int64_t(frames) * rightDelta);
   }
   return position + static_cast<std::uint64_t>(frames) * s;
 }
 
-// The vector runs of kernel K, for volumes of any shape; the shape decides the run's form
+// The vector runs of a kernel, for volumes of any shape; the shape decides the run's form
 // once per run.
-template <XmKernel K>
+template <XmKernel kernel>
 struct VectorRuns {
   static constexpr bool Vector = true;
 
-  template <bool Backward, bool Ramp, Volumes V>
+  template <bool backward, bool ramp, Volumes volumes>
   static XM_INLINE std::uint64_t Shaped(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                                         std::int32_t* out, std::int32_t frames, std::int32_t& left,
                                         std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
-    if constexpr (K == XmKernel::Avx512) {
+    if constexpr (kernel == XmKernel::Avx512) {
       if (step < XmNearStep)
-        return MixRunAvx512<Backward, Ramp, V, true>(data, position, step, out, frames, left, right, leftDelta,
+        return MixRunAvx512<backward, ramp, volumes, true>(data, position, step, out, frames, left, right, leftDelta,
                                                      rightDelta);
-      return MixRunAvx512<Backward, Ramp, V, false>(data, position, step, out, frames, left, right, leftDelta,
+      return MixRunAvx512<backward, ramp, volumes, false>(data, position, step, out, frames, left, right, leftDelta,
                                                     rightDelta);
     }
-    return MixRunAvx2<Backward, Ramp, V>(data, position, step, out, frames, left, right, leftDelta, rightDelta);
+    return MixRunAvx2<backward, ramp, volumes>(data, position, step, out, frames, left, right, leftDelta, rightDelta);
   }
 
-  template <bool Backward, bool Ramp>
+  template <bool backward, bool ramp>
   static XM_INLINE std::uint64_t Run(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                                      std::int32_t* out, std::int32_t frames, std::int32_t& left,
                                      std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
-    if (!Ramp && IsWhole(left, right))
-      return Shaped<Backward, Ramp, Volumes::Whole>(data, position, step, out, frames, left, right, leftDelta,
+    if (!ramp && IsWhole(left, right))
+      return Shaped<backward, ramp, Volumes::Whole>(data, position, step, out, frames, left, right, leftDelta,
                                                     rightDelta);
     if (left == right && leftDelta == rightDelta)
-      return Shaped<Backward, Ramp, Volumes::Mono>(data, position, step, out, frames, left, right, leftDelta,
+      return Shaped<backward, ramp, Volumes::Mono>(data, position, step, out, frames, left, right, leftDelta,
                                                    rightDelta);
-    return Shaped<Backward, Ramp, Volumes::Stereo>(data, position, step, out, frames, left, right, leftDelta,
+    return Shaped<backward, ramp, Volumes::Stereo>(data, position, step, out, frames, left, right, leftDelta,
                                                    rightDelta);
   }
 
-  template <Volumes V>
+  template <Volumes volumes>
   static XM_INLINE std::uint64_t Steady(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                                         std::int32_t* out, std::int32_t frames, std::int32_t& left,
                                         std::int32_t& right) {
-    return Shaped<false, false, V>(data, position, step, out, frames, left, right, 0, 0);
+    return Shaped<false, false, volumes>(data, position, step, out, frames, left, right, 0, 0);
   }
 };
 
@@ -253,7 +253,7 @@ XM_AVX2 inline __m256i DivideBy255(__m256i x) {
 
 // The same on sixteen values; the results lie within 16 bits, so a saturating narrowing
 // keeps them as they are and in order. Unity volume leaves q as it is.
-template <bool Unity>
+template <bool unity>
 XM_AVX512 inline __m256i ConvertSixteen(__m512i m, std::uint32_t volume, __m512i& sums) {
   const __m512i dividend = _mm512_min_epu32(
       _mm512_srli_epi32(_mm512_add_epi32(_mm512_abs_epi32(m), _mm512_set1_epi32(XmConvertRounding)), ConvertShift),
@@ -262,7 +262,7 @@ XM_AVX512 inline __m256i ConvertSixteen(__m512i m, std::uint32_t volume, __m512i
   const __m512i even = _mm512_srli_epi64(_mm512_mul_epu32(dividend, magic), 39);
   const __m512i odd = _mm512_srli_epi64(_mm512_mul_epu32(_mm512_srli_epi64(dividend, 32), magic), 7);
   __m512i q = _mm512_mask_blend_epi32(0xAAAA, even, odd);
-  if constexpr (!Unity)
+  if constexpr (!unity)
     q = _mm512_min_epu32(
         _mm512_srli_epi32(_mm512_mullo_epi32(q, _mm512_set1_epi32(static_cast<int>(volume))), XmMasterVolumeBits),
         _mm512_set1_epi32(XmSampleMax));
@@ -271,13 +271,13 @@ XM_AVX512 inline __m256i ConvertSixteen(__m512i m, std::uint32_t volume, __m512i
   return _mm512_cvtsepi32_epi16(q);
 }
 
-template <bool Unity>
+template <bool unity>
 XM_AVX512 void ConvertAvx512(const std::int32_t* mix, std::int16_t* out, std::int32_t count, std::uint32_t volume,
                              std::uint32_t& leftSum, std::uint32_t& rightSum) {
   __m512i sums = _mm512_setzero_si512();
   for (std::int32_t i = 0; i < count; i += 16)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                        ConvertSixteen<Unity>(_mm512_loadu_si512(mix + i), volume, sums));
+                        ConvertSixteen<unity>(_mm512_loadu_si512(mix + i), volume, sums));
   // Even lanes are left, odd lanes right.
   const __m256i eight = _mm256_add_epi32(_mm512_castsi512_si256(sums), _mm512_extracti64x4_epi64(sums, 1));
   const __m128i pairs = _mm_add_epi32(_mm256_castsi256_si128(eight), _mm256_extracti128_si256(eight, 1));

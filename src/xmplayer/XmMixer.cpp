@@ -24,7 +24,7 @@ inline void Accumulate(std::int32_t& accumulator, std::int64_t interpolated, std
 
 // No decision per frame beyond the loop itself. Position is 32.32 in one 64-bit word whose
 // upper half is read as a signed sample index.
-template <bool Backward, bool Ramp>
+template <bool backward, bool ramp>
 std::uint64_t MixRunScalar(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                            std::int32_t* out, std::int32_t frames, std::int32_t& left,
                            std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
@@ -40,11 +40,11 @@ std::uint64_t MixRunScalar(const std::int16_t* data, std::uint64_t position, std
         ((std::int64_t(s1 - s0) * fraction) >> (XmInterpolationFractionBits - XmInterpolationBits));
     Accumulate(out[2 * i], interpolated, l);
     Accumulate(out[2 * i + 1], interpolated, r);
-    if constexpr (Ramp) {
+    if constexpr (ramp) {
       l = XmWrapAdd(l, leftDelta);
       r = XmWrapAdd(r, rightDelta);
     }
-    if constexpr (Backward)
+    if constexpr (backward)
       position -= step;
     else
       position += step;
@@ -72,11 +72,11 @@ namespace {
 struct ScalarRuns {
   static constexpr bool Vector = false;
 
-  template <bool Backward, bool Ramp>
+  template <bool backward, bool ramp>
   static XM_INLINE std::uint64_t Run(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                                      std::int32_t* out, std::int32_t frames, std::int32_t& left,
                                      std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
-    return MixRunScalar<Backward, Ramp>(data, position, step, out, frames, left, right, leftDelta, rightDelta);
+    return MixRunScalar<backward, ramp>(data, position, step, out, frames, left, right, leftDelta, rightDelta);
   }
 };
 

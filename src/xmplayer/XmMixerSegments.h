@@ -6,10 +6,10 @@
 // A runs type gives:
 //   static constexpr bool Vector: the kernel has vector runs, and with them the shortcuts for
 //     steady voices audible too;
-//   Run<Backward, Ramp>(data, position, step, out, frames, left, right, leftDelta, rightDelta):
+//   Run<backward, ramp>(data, position, step, out, frames, left, right, leftDelta, rightDelta):
 //     mixes `frames` frames and returns the position after them;
-//   Steady<V>(data, position, step, out, frames, left, right): a run without ramp, forward,
-//     with volumes of shape V (only for Vector kernels).
+//   Steady<volumes>(data, position, step, out, frames, left, right): a run without ramp,
+//     forward, with volumes of that shape (only for Vector kernels).
 #include <cstdint>
 
 #include "xmplayer/XmRecords.h"
@@ -19,7 +19,7 @@
 namespace XmMixerDetail {
 
 // The reference inner loop (XmMixer.cpp); the vector runs finish their last frames with it.
-template <bool Backward, bool Ramp>
+template <bool backward, bool ramp>
 std::uint64_t MixRunScalar(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                            std::int32_t* out, std::int32_t frames, std::int32_t& left,
                            std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta);
@@ -79,8 +79,8 @@ inline void EndVoice(XmVoice& v) {
 }
 
 // The turns of a steady voice (see MixSteadyLoop) from `position`; returns where it ends.
-// Quiet: both volumes 0, only the position moves.
-template <class Runs, Volumes V, bool Quiet>
+// With `quiet` both volumes are 0 and only the position moves.
+template <class Runs, Volumes volumes, bool quiet>
 XM_INLINE std::int64_t SteadyTurns(const XmSample& sample, std::int64_t position, std::uint64_t step,
                                    std::int32_t* out, std::int32_t frames, std::int32_t left, std::int32_t right) {
   const std::uint64_t coarseStep = Coarse(step);
@@ -100,10 +100,10 @@ XM_INLINE std::int64_t SteadyTurns(const XmSample& sample, std::int64_t position
       count = (coarseDistance + coarseStep - 1) / coarseStep;
     const std::int32_t segment = count < static_cast<std::uint64_t>(remaining) ? static_cast<std::int32_t>(count)
                                                                                 : remaining;
-    if constexpr (Quiet)
+    if constexpr (quiet)
       position = Travel(position, step, segment, false);
     else
-      position = static_cast<std::int64_t>(Runs::template Steady<V>(
+      position = static_cast<std::int64_t>(Runs::template Steady<volumes>(
           sample.Data, static_cast<std::uint64_t>(position), step, out + 2 * done, segment, left, right));
     done += segment;
     if (count > static_cast<std::uint64_t>(remaining)) break;  // the run ends inside the loop
@@ -166,9 +166,9 @@ enum class SegmentEnd : std::uint8_t {
 // One voice's run, cut into segments so that no test for loop ends or ramp ends is needed
 // inside the per-frame loops: a segment ends at the boundary the voice moves towards (loop
 // end, sample end or ping-pong turn), at the end of a volume ramp or at the end of the run.
-// Silent: volumes and targets are 0 and no ramp runs, so every segment leaves the ramp as it
-// finds it and adds nothing; only the position moves.
-template <class Runs, bool Silent>
+// With `silent` the volumes and targets are 0 and no ramp runs, so every segment leaves the
+// ramp as it finds it and adds nothing; only the position moves.
+template <class Runs, bool silent>
 class SegmentLoop {
 public:
   XM_INLINE SegmentLoop(XmVoice& voice, std::int32_t* mix, std::int32_t runFrames)
@@ -233,11 +233,11 @@ private:
              (c - 1) * coarseStep < coarseDistance;
     };
     std::uint64_t count;
-    if (Silent && !huge && isCount(lastCount))
+    if (silent && !huge && isCount(lastCount))
       count = lastCount;
-    else if (Silent && !huge && isCount(lastCount + 1))
+    else if (silent && !huge && isCount(lastCount + 1))
       count = lastCount + 1;
-    else if (Silent && !huge && isCount(lastCount - 1))
+    else if (silent && !huge && isCount(lastCount - 1))
       count = lastCount - 1;
     else
       count = (coarseDistance + coarseStep - 1) / coarseStep;
@@ -257,7 +257,7 @@ private:
     std::int32_t segment = count < static_cast<std::uint64_t>(remaining) ? static_cast<std::int32_t>(count)
                                                                           : remaining;
     const bool atBoundary = count <= static_cast<std::uint64_t>(remaining);
-    if constexpr (Silent) {
+    if constexpr (silent) {
       // What the ramp start does to a silent voice.
       v.LastTargetRight = 0;
       v.LastTargetLeft = 0;
@@ -390,11 +390,11 @@ private:
 };
 
 // One voice through the segment loop, after the steady loop where it applies.
-template <class Runs, bool Silent>
+template <class Runs, bool silent>
 XM_INLINE void MixSegments(XmVoice& v, std::int32_t* out, std::int32_t frames) {
-  if constexpr (Runs::Vector || Silent)
+  if constexpr (Runs::Vector || silent)
     if (MixSteadyLoop<Runs>(v, out, frames)) return;
-  SegmentLoop<Runs, Silent>(v, out, frames).Run();
+  SegmentLoop<Runs, silent>(v, out, frames).Run();
 }
 
 }  // namespace XmMixerDetail

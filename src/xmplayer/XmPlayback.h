@@ -58,7 +58,7 @@ const XmSharedWord<std::uintptr_t>* XmPlay(XmPlayer& player, XmOutputDevice& dev
 void XmStop(XmPlayer& player);
 
 // The output thread's procedure (argument: the player); XmPlay starts it.
-void XmOutputThread(void* player);
+void XmOutputThread(void* argument);
 
 // Output scale per level 0..25: 2 dB steps up to XmMasterVolumeUnity; level 0 all but silences.
 constexpr std::uint32_t XmMaxVolumeLevel = 25;

@@ -94,7 +94,7 @@ const XmPattern& XmProcessRow(XmPlayer& player) {
       channel.Flags |= FlagPanning;
     }
 
-    XmVolumeColumnRow(player, channel, cell.CellVolume);
+    XmVolumeColumnRow(channel, cell.CellVolume);
 
     if (cell.CellNote >= XmKeyOffNote || cell.CellEffect == EffectKeyOff) channel.KeyOff += 1;
 
@@ -123,7 +123,7 @@ void XmProcessTick(XmPlayer& player) {
     channel.PeriodOffset = 0;
     channel.Flags = 0;
     XmStepEnvelopesAndFadeout(channel, instrument);
-    XmVolumeColumnTick(player, channel, cell.CellVolume);
+    XmVolumeColumnTick(channel, cell.CellVolume);
     XmTickEffect(player, channel, cell, *choice.sample);
     XmUpdateVoice(player, channel, *choice.sample, instrument);
   }
