@@ -77,9 +77,10 @@ std::uint32_t XmGetPosition(const XmPlayer& player);
 std::uint32_t XmGetElapsedMs(const XmPlayer& player);
 const char* XmGetTitle(const XmPlayer& player);
 
-// The program's one player on the system's device and threads.
+// The program's one player, played on the system's device and threads.
 const XmSharedWord<std::uintptr_t>* XmPlay(const void* source, std::uintptr_t param, std::uint32_t flags);
 void XmStop();
+// Its control and queries.
 void XmSetVolume(std::uint32_t level);
 void XmJumpToOrder(std::uint32_t order);
 void XmPause();
