@@ -43,10 +43,6 @@ constexpr std::uint32_t XmPackHalves(std::uint32_t high, std::uint32_t low) { re
 constexpr int XmPositionFractionBits = 32;
 constexpr std::int64_t XmPositionOne = std::int64_t(1) << XmPositionFractionBits;
 
-constexpr std::uint64_t XmStepOf(std::uint32_t whole, std::uint32_t fraction) {
-  return (std::uint64_t(whole) << XmPositionFractionBits) | fraction;
-}
-
 // The mixer counts a segment's frames on positions and steps shifted right by this much
 // (coarse units of 2^-27 sample), so that its one division per segment fits 64 by 32 bits.
 constexpr int XmCoarseShift = 5;

@@ -215,7 +215,7 @@ struct VectorRuns {
   static XM_INLINE std::uint64_t Run(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                                      std::int32_t* out, std::int32_t frames, std::int32_t& left,
                                      std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
-    if (!ramp && IsWhole(left, right))
+    if (!ramp && ((left | right) & (XmMixVolumeScale - 1)) == 0)
       return Shaped<backward, ramp, Volumes::Whole>(data, position, step, out, frames, left, right, leftDelta,
                                                     rightDelta);
     if (left == right && leftDelta == rightDelta)

@@ -30,8 +30,6 @@ std::uint64_t MixRunScalar(const std::int16_t* data, std::uint64_t position, std
 // so no rounding is needed and a 32-bit product gives the bits the accumulators keep.
 enum class Volumes : std::uint8_t { Stereo, Mono, Whole };
 
-constexpr bool IsWhole(std::int32_t left, std::int32_t right) { return ((left | right) & (XmMixVolumeScale - 1)) == 0; }
-
 constexpr std::int64_t Whole(std::int64_t samples) { return samples * XmPositionOne; }
 
 // The voice's 32.32 position with its whole part read as signed.
@@ -51,26 +49,19 @@ inline std::int64_t Travel(std::int64_t position, std::uint64_t step, std::int32
                                             : static_cast<std::uint64_t>(position) + travel);
 }
 
-// A ramp's increment per frame from a current mixer volume to a side volume, rounded towards
-// minus infinity.
-constexpr std::int32_t RampDelta(std::int32_t target, std::int32_t current) {
-  return static_cast<std::int32_t>((std::int64_t(target) * XmMixVolumeScale - current) >> XmRampFrameBits);
-}
-
 // A new ramp towards the targets, unless one towards the same targets is running.
 inline void StartRampIfNeeded(XmVoice& v) {
   const std::uint16_t right = static_cast<std::uint16_t>(v.TargetRight);
   const std::uint16_t left = static_cast<std::uint16_t>(v.TargetLeft);
   if (v.RampCount != 0 && right == v.LastTargetRight && left == v.LastTargetLeft) return;
   v.LastTargetRight = right;
-  v.RampRightDelta = RampDelta(v.TargetRight, v.CurrentRight);
+  v.RampRightDelta =
+      static_cast<std::int32_t>((std::int64_t(v.TargetRight) * XmMixVolumeScale - v.CurrentRight) >> XmRampFrameBits);
   v.LastTargetLeft = left;
-  v.RampLeftDelta = RampDelta(v.TargetLeft, v.CurrentLeft);
+  v.RampLeftDelta =
+      static_cast<std::int32_t>((std::int64_t(v.TargetLeft) * XmMixVolumeScale - v.CurrentLeft) >> XmRampFrameBits);
   v.RampCount = (v.RampRightDelta != 0 || v.RampLeftDelta != 0) ? XmRampFrames : 0;
 }
-
-// A 32.32 amount in the coarse units the frame counts are computed in (XmCoarseShift).
-constexpr std::uint64_t Coarse(std::uint64_t units) { return units >> XmCoarseShift; }
 
 inline void EndVoice(XmVoice& v) {
   v.Sample = nullptr;
@@ -83,18 +74,18 @@ inline void EndVoice(XmVoice& v) {
 template <class Runs, Volumes volumes, bool quiet>
 XM_INLINE std::int64_t SteadyTurns(const XmSample& sample, std::int64_t position, std::uint64_t step,
                                    std::int32_t* out, std::int32_t frames, std::int32_t left, std::int32_t right) {
-  const std::uint64_t coarseStep = Coarse(step);
+  const std::uint64_t coarseStep = step >> XmCoarseShift;
   const std::int64_t end = Whole(std::int64_t(sample.LoopStart) + sample.LoopLength);
   const std::int64_t loop = Whole(sample.LoopLength);
   // The frame count, ceil(coarseDistance / coarseStep), of every turn but a run's first lies
   // within one of a whole loop's; there it is found by two comparisons, which keeps the
   // division out of the chain from turn to turn.
-  const std::uint64_t low = (Coarse(static_cast<std::uint64_t>(loop)) + coarseStep - 1) / coarseStep - 1;
+  const std::uint64_t low = ((static_cast<std::uint64_t>(loop) >> XmCoarseShift) + coarseStep - 1) / coarseStep - 1;
   const std::uint64_t lowTravel = low * coarseStep;
   std::int32_t done = 0;
   for (;;) {
     const std::int32_t remaining = frames - done;
-    const std::uint64_t coarseDistance = Coarse(static_cast<std::uint64_t>(end - position));
+    const std::uint64_t coarseDistance = static_cast<std::uint64_t>(end - position) >> XmCoarseShift;
     std::uint64_t count = low + (lowTravel < coarseDistance) + (lowTravel + coarseStep < coarseDistance);
     if (low == 0 || lowTravel - coarseStep >= coarseDistance || lowTravel + 2 * coarseStep < coarseDistance)
       count = (coarseDistance + coarseStep - 1) / coarseStep;
@@ -124,13 +115,15 @@ XM_INLINE bool MixSteadyLoop(XmVoice& v, std::int32_t* out, std::int32_t frames)
   const XmSample& sample = *v.Sample;
   if (sample.LoopType != 1 || sample.LoopLength == 0 || v.Backward != 0 || v.RampCount != 0 || frames > 65536)
     return false;
-  if (RampDelta(v.TargetLeft, v.CurrentLeft) != 0 || RampDelta(v.TargetRight, v.CurrentRight) != 0) return false;
-  const std::uint64_t step = XmStepOf(v.StepInt, v.StepFrac);
+  if (((std::int64_t(v.TargetLeft) * XmMixVolumeScale - v.CurrentLeft) >> XmRampFrameBits) != 0 ||
+      ((std::int64_t(v.TargetRight) * XmMixVolumeScale - v.CurrentRight) >> XmRampFrameBits) != 0)
+    return false;
+  const std::uint64_t step = (std::uint64_t(v.StepInt) << XmPositionFractionBits) | v.StepFrac;
   const std::int64_t end = Whole(std::int64_t(sample.LoopStart) + sample.LoopLength);
   std::int64_t position = PositionOf(v);
   // Two steps to a turn at most overshoot the loop end by less than its length (the coarse
   // frame counts add under 32 x `frames` units more), so a wrap is one subtraction.
-  if (Coarse(step) == 0 || step > static_cast<std::uint64_t>(Whole(sample.LoopLength)) / 2 || position < 0 ||
+  if ((step >> XmCoarseShift) == 0 || step > static_cast<std::uint64_t>(Whole(sample.LoopLength)) / 2 || position < 0 ||
       position >= end)
     return false;
   const bool quiet = v.CurrentLeft == 0 && v.CurrentRight == 0;
@@ -145,7 +138,7 @@ XM_INLINE bool MixSteadyLoop(XmVoice& v, std::int32_t* out, std::int32_t frames)
     position = SteadyTurns<Runs, Volumes::Stereo, true>(sample, position, step, out, frames, left, right);
   else if (quiet)
     position = SteadyTurns<Runs, Volumes::Stereo, true>(sample, position, step, out, frames, left, right);
-  else if (IsWhole(left, right))
+  else if (((left | right) & (XmMixVolumeScale - 1)) == 0)
     position = SteadyTurns<Runs, Volumes::Whole, false>(sample, position, step, out, frames, left, right);
   else if (left == right)
     position = SteadyTurns<Runs, Volumes::Mono, false>(sample, position, step, out, frames, left, right);
@@ -174,15 +167,15 @@ public:
   XM_INLINE SegmentLoop(XmVoice& voice, std::int32_t* mix, std::int32_t runFrames)
       : v(voice), sample(*voice.Sample), out(mix), frames(runFrames), loopStart(sample.LoopStart),
         loopLength(sample.LoopLength), loopEnd(loopStart + loopLength), length(sample.Length),
-        step(XmStepOf(voice.StepInt, voice.StepFrac)), position(PositionOf(voice)),
+        step((std::uint64_t(voice.StepInt) << XmPositionFractionBits) | voice.StepFrac), position(PositionOf(voice)),
         backward(voice.Backward) {
     // The minimum step keeps the division meaningful; it is stored back only once a segment
     // is reached.
-    coarseStep = Coarse(step);
+    coarseStep = step >> XmCoarseShift;
     raiseStep = coarseStep == 0;
     if (raiseStep) {
-      step = XmStepOf(voice.StepInt, XmMinimumStepFrac);
-      coarseStep = Coarse(XmMinimumStepFrac);
+      step = (std::uint64_t(voice.StepInt) << XmPositionFractionBits) | XmMinimumStepFrac;
+      coarseStep = XmMinimumStepFrac >> XmCoarseShift;
     }
   }
 
@@ -220,7 +213,7 @@ private:
   // larger, and the division is spared.
   XM_INLINE std::uint64_t FramesToBoundary(std::int64_t distance) {
     const std::int32_t remaining = frames - done;
-    const std::uint64_t coarseDistance = Coarse(static_cast<std::uint64_t>(distance));
+    const std::uint64_t coarseDistance = static_cast<std::uint64_t>(distance) >> XmCoarseShift;
     std::uint64_t runTravel;
     const bool huge = __builtin_mul_overflow(coarseStep, static_cast<std::uint64_t>(remaining), &runTravel);
     if (!huge && runTravel < coarseDistance) return static_cast<std::uint64_t>(remaining) + 1;
