@@ -66,9 +66,11 @@ struct XmPlayer {
   XmSharedWord<std::uint32_t> MasterVolume = 0;  // XmMasterVolumeUnity = unity; 0 = never set
   XmKernel Kernel = XmBestKernel();  // the mixer's and the conversion's; tests choose others
 
-  // Left, right per frame. Also the file source's 8 KB cache while a module loads.
-  alignas(16) std::int32_t MixBuffer[XmBlockSamples] = {};
-  alignas(16) std::int16_t OutputBuffer[XmBlockSamples * XmBlocks] = {};
+  // Left, right per frame. Also the file source's 8 KB cache while a module loads. On cache
+  // lines of their own, so that no 64-byte access of a vector kernel straddles two, wherever
+  // the fields before them end.
+  alignas(64) std::int32_t MixBuffer[XmBlockSamples] = {};
+  alignas(64) std::int16_t OutputBuffer[XmBlockSamples * XmBlocks] = {};
 
   // The sound device and the output thread while a song plays (XmPlayback.h).
   XmSharedWord<std::uintptr_t> DeviceHandle = 0;  // the open device, 0 when none
