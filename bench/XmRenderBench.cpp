@@ -72,10 +72,10 @@ void MixVoices(benchmark::State& state) {
     v.CurrentRight = (20 + i) * 128;
   }
   player->Kernel = kernel;
-  player->Module.VoicesBegin = voices.data();
-  player->Module.VoicesEnd = voices.data() + count;
+  player->Song.Module.VoicesBegin = voices.data();
+  player->Song.Module.VoicesEnd = voices.data() + count;
   for (auto _ : state) {
-    player->MixPosition = 0;
+    player->Song.MixPosition = 0;
     XmMixVoices(*player, XmBlockFrames);
     benchmark::DoNotOptimize(player->MixBuffer[0]);
   }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "xmplayer/XmLoader.h"
+#include "xmplayer/XmPlayback.h"
 #include "xmplayer/XmPlayer.h"
 #include "xmplayer/XmRender.h"
 
@@ -15,7 +16,7 @@ void Require(bool condition) {
 }
 
 void CheckLoaded(const XmPlayer& player) {
-  const XmModule& module = player.Module;
+  const XmModule& module = player.Song.Module;
   Require(module.ChannelCount >= 1 && module.ChannelCount <= 64);
   Require(module.SongLength >= 1 && module.SongLength <= 256);
   for (int i = 0; i < module.SongLength; ++i) Require(module.OrderTable[i] < module.PatternCount);
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckLoaded(*player);
     // Play a little of what loaded, from the start and from an order the input picks.
     player->MasterVolume = 32768;
-    player->PlayOnce = 0;
+    player->Song.PlayOnce = 0;
     for (int block = 0; block < 3; ++block) (void)XmRenderBlock(*player);
     XmJumpToOrder(*player, static_cast<std::uint32_t>(size));
     for (int block = 0; block < 3; ++block) (void)XmRenderBlock(*player);

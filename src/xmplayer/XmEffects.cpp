@@ -59,7 +59,7 @@ void VolumeSlide(XmChannel& channel) {
 void GlobalVolumeSlide(XmSongState& song) {
   const std::uint8_t m = song.GlobalVolSlideMemory;
   if (m >> 4)
-    song.GlobalVolume = std::min(song.GlobalVolume + (m >> 4), 64);
+    song.GlobalVolume = std::min(song.GlobalVolume + (m >> 4), XmMaxVolume);
   else
     song.GlobalVolume = std::max(song.GlobalVolume - (m & 15), 0);
 }
@@ -67,7 +67,7 @@ void GlobalVolumeSlide(XmSongState& song) {
 void PanningSlide(XmChannel& channel) {
   const std::uint8_t m = channel.PanSlideMemory;
   if (m >> 4)
-    channel.Panning = std::min(XmWrapAdd(channel.Panning, m >> 4), 255);
+    channel.Panning = std::min(XmWrapAdd(channel.Panning, m >> 4), XmPanningRight);
   else
     channel.Panning = std::max(XmWrapAdd(channel.Panning, -(m & 15)), 0);
   channel.Flags |= FlagPanning;
@@ -137,35 +137,36 @@ void RowVolumeSlide(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uin
 }
 
 void RowPositionJump(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  XmSongState& song = row.player.Song;
-  song.NextOrder = p < row.player.Module.SongLength ? p : 0;
+  XmSongState& song = row.player.Song.State;
+  song.NextOrder = p < row.player.Song.Module.SongLength ? p : 0;
   song.NextRow = 0;
   row.jumpSeen = true;
 }
 
 void RowSetVolume(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  row.channel.Volume = std::min<std::int32_t>(p, 64);
+  row.channel.Volume = std::min<std::int32_t>(p, XmMaxVolume);
 }
 
 void RowPatternBreak(XmEffectContext& row, std::uint8_t, std::uint8_t x, std::uint8_t y) {
-  XmSongState& song = row.player.Song;
+  XmSongState& song = row.player.Song.State;
   song.NextRow = 10 * x + y;
-  if (!row.jumpSeen) song.NextOrder = song.Order + 1 < row.player.Module.SongLength ? song.Order + 1 : 0;
+  if (!row.jumpSeen) song.NextOrder = song.Order + 1 < row.player.Song.Module.SongLength ? song.Order + 1 : 0;
 }
 
 void RowSpeed(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
+  XmSongState& song = row.player.Song.State;
   if (p < 32)
-    row.player.Song.Speed = p;
+    song.Speed = p;
   else
-    row.player.Song.SamplesPerTick = XmSamplesPerTick(p);
+    song.SamplesPerTick = XmSamplesPerTick(p);
 }
 
 void RowGlobalVolume(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  row.player.Song.GlobalVolume = std::min<std::int32_t>(p, 64);
+  row.player.Song.State.GlobalVolume = std::min<std::int32_t>(p, XmMaxVolume);
 }
 
 void RowGlobalVolumeSlide(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
-  if (p) row.player.Song.GlobalVolSlideMemory = p;
+  if (p) row.player.Song.State.GlobalVolSlideMemory = p;
 }
 
 void RowEnvelopePosition(XmEffectContext& row, std::uint8_t p, std::uint8_t, std::uint8_t) {
@@ -207,11 +208,11 @@ void RowExtraFinePorta(XmEffectContext& row, std::uint8_t, std::uint8_t x, std::
 // E1y..EEy on tick 0.
 void RowFinePortaUp(XmEffectContext& row, std::uint8_t y) {
   if (y) row.channel.FinePortaUpMemory = y;
-  row.channel.Period = XmWrapAdd(row.channel.Period, -4 * row.channel.FinePortaUpMemory);
+  row.channel.Period = XmWrapAdd(row.channel.Period, -XmPortaPeriodStep * row.channel.FinePortaUpMemory);
 }
 void RowFinePortaDown(XmEffectContext& row, std::uint8_t y) {
   if (y) row.channel.FinePortaDownMemory = y;
-  row.channel.Period = XmWrapAdd(row.channel.Period, 4 * row.channel.FinePortaDownMemory);
+  row.channel.Period = XmWrapAdd(row.channel.Period, XmPortaPeriodStep * row.channel.FinePortaDownMemory);
 }
 void RowExtendedNothing(XmEffectContext&, std::uint8_t) {}
 void RowVibratoControl(XmEffectContext& row, std::uint8_t y) {
@@ -220,7 +221,7 @@ void RowVibratoControl(XmEffectContext& row, std::uint8_t y) {
 void RowSetFinetune(XmEffectContext& row, std::uint8_t y) { row.sample.Finetune = static_cast<std::int8_t>(y); }
 void RowPatternLoop(XmEffectContext& row, std::uint8_t y) {
   XmChannel& channel = row.channel;
-  XmSongState& song = row.player.Song;
+  XmSongState& song = row.player.Song.State;
   if (y == 0) {
     channel.LoopRow = song.Row;
     return;
@@ -255,7 +256,8 @@ void RowNoteDelay(XmEffectContext& row, std::uint8_t) {
   row.channel.Flags = 0;
 }
 void RowPatternDelay(XmEffectContext& row, std::uint8_t y) {
-  row.player.Song.PatternDelayTicks = y * row.player.Song.Speed;
+  XmSongState& song = row.player.Song.State;
+  song.PatternDelayTicks = y * song.Speed;
 }
 
 using RowExtendedHandler = void (*)(XmEffectContext&, std::uint8_t y);
@@ -327,8 +329,8 @@ void TickArpeggio(TickContext& tick, std::uint8_t x, std::uint8_t y) {
   if (phase == 0) return;
   const std::int32_t k = phase == 1 ? x : y;
   XmChannel& channel = tick.channel;
-  if (tick.player.Module.ModuleFlags & LinearFrequencies) {
-    channel.PeriodOffset = 64 * k;
+  if (tick.player.Song.Module.ModuleFlags & LinearFrequencies) {
+    channel.PeriodOffset = XmPeriodsPerSemitone * k;
   } else {
     const std::int32_t note = channel.RealNote;
     channel.PeriodOffset = XmAmigaPeriod(note + k, tick.sample) - XmAmigaPeriod(note, tick.sample);
@@ -337,13 +339,13 @@ void TickArpeggio(TickContext& tick, std::uint8_t x, std::uint8_t y) {
 
 void TickPortaUp(TickContext& tick, std::uint8_t, std::uint8_t) {
   XmChannel& channel = tick.channel;
-  channel.Period = XmWrapAdd(channel.Period, -4 * channel.PortaMemory);
+  channel.Period = XmWrapAdd(channel.Period, -XmPortaPeriodStep * channel.PortaMemory);
   if (channel.Period < 1) channel.Period = 1;
 }
 
 void TickPortaDown(TickContext& tick, std::uint8_t, std::uint8_t) {
   XmChannel& channel = tick.channel;
-  channel.Period = XmWrapAdd(channel.Period, 4 * channel.PortaMemory);
+  channel.Period = XmWrapAdd(channel.Period, XmPortaPeriodStep * channel.PortaMemory);
   if (channel.Period < 1) channel.Period = 1;
 }
 
@@ -360,7 +362,7 @@ void TickVibratoSlide(TickContext& tick, std::uint8_t, std::uint8_t) {
 void TickTremolo(TickContext& tick, std::uint8_t, std::uint8_t) { XmStepTremolo(tick.channel); }
 void TickVolumeSlide(TickContext& tick, std::uint8_t, std::uint8_t) { VolumeSlide(tick.channel); }
 void TickGlobalVolumeSlide(TickContext& tick, std::uint8_t, std::uint8_t) {
-  GlobalVolumeSlide(tick.player.Song);
+  GlobalVolumeSlide(tick.player.Song.State);
 }
 void TickPanningSlide(TickContext& tick, std::uint8_t, std::uint8_t) { PanningSlide(tick.channel); }
 void TickTremor(TickContext& tick, std::uint8_t, std::uint8_t) { XmStepTremor(tick.channel); }
@@ -397,11 +399,11 @@ void TickRetrigger(TickContext& tick, std::uint8_t, std::uint8_t) {
 // envelope) stays silent.
 void DelayedStart(TickContext& tick) {
   XmChannel& channel = tick.channel;
-  channel.EnvVolume = channel.EnvVolume > 9 ? 64 : 0;
+  channel.EnvVolume = channel.EnvVolume > 9 ? XmMaxVolume : 0;
   XmRestartInstrument(channel, tick.sample);
   channel.Period = channel.NotePeriod;
   channel.Flags |= FlagTrigger | FlagVolume;
-  XmVolumeColumnRow(tick.player, channel, tick.cell.CellVolume);
+  XmVolumeColumnRow(channel, tick.cell.CellVolume);
 }
 
 void TickExtended(TickContext& tick, std::uint8_t x, std::uint8_t y) {
@@ -451,14 +453,14 @@ constexpr std::array<TickHandler, XmEffectCount> TickEffects = [] {
 
 void XmRestartInstrument(XmChannel& channel, const XmSample& sample) {
   channel.Volume = sample.SampleVolume;
-  channel.FadeoutVolume = 65536;
+  channel.FadeoutVolume = XmFadeoutFull;
   XmClearEnvelopeBlock(channel);
   if (static_cast<std::int8_t>(channel.WaveControl) < 0x4F) channel.TremoloPos = 0;
   if ((channel.WaveControl & 12) == 0) channel.VibratoPos = 0;
 }
 
 void XmStepTonePorta(XmChannel& channel) {
-  const std::int32_t s = 4 * channel.PortaSpeed;
+  const std::int32_t s = XmPortaPeriodStep * channel.PortaSpeed;
   std::int32_t d = XmWrapAdd(channel.Period, -std::int64_t(channel.PortaTarget));
   if (d > 0) {
     d = XmWrapAdd(d, -s);
@@ -477,7 +479,7 @@ void XmStepTremor(XmChannel& channel) {
   channel.TremorCount = static_cast<std::uint8_t>(channel.TremorCount + 1);
 }
 
-void XmVolumeColumnRow(XmPlayer& player, XmChannel& channel, std::uint8_t volume) {
+void XmVolumeColumnRow(XmChannel& channel, std::uint8_t volume) {
   const std::uint8_t x = volume & 15;
   if (volume >= VolumeColumnSetFirst && volume <= VolumeColumnSetLast) {
     channel.Volume = volume - VolumeColumnSetFirst;
@@ -518,7 +520,7 @@ void XmVolumeColumnRow(XmPlayer& player, XmChannel& channel, std::uint8_t volume
   }
 }
 
-void XmVolumeColumnTick(XmPlayer& player, XmChannel& channel, std::uint8_t volume) {
+void XmVolumeColumnTick(XmChannel& channel, std::uint8_t volume) {
   const std::uint8_t x = volume & 15;
   switch (volume >> 4) {
     case VolumeColumnSlideDown:
@@ -558,6 +560,6 @@ void XmRowEffect(XmEffectContext& row) {
 
 void XmTickEffect(XmPlayer& player, XmChannel& channel, const XmCell& cell, XmSample& sample) {
   if (cell.CellEffect >= XmEffectCount) return;
-  TickContext tick{player, channel, cell, sample, player.Song.Tick};
+  TickContext tick{player, channel, cell, sample, player.Song.State.Tick};
   TickEffects[cell.CellEffect](tick, cell.CellParam >> 4, cell.CellParam & 15);
 }

@@ -56,8 +56,8 @@ struct XmEffectContext {
   bool& jumpSeen;  // a position jump came earlier in this row
 };
 
-void XmVolumeColumnRow(XmPlayer& player, XmChannel& channel, std::uint8_t volume);
-void XmVolumeColumnTick(XmPlayer& player, XmChannel& channel, std::uint8_t volume);
+void XmVolumeColumnRow(XmChannel& channel, std::uint8_t volume);
+void XmVolumeColumnTick(XmChannel& channel, std::uint8_t volume);
 // Tick-0 meaning of the cell's effect (1..33; others do nothing).
 void XmRowEffect(XmEffectContext& row);
 // Later-tick meaning of the cell's effect (0..29; others do nothing).

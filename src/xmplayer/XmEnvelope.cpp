@@ -35,11 +35,11 @@ EnvelopeView View(XmChannel& channel, const XmInstrument& instrument, XmEnvelope
 std::int32_t Slope(const XmEnvelopePoint& a, const XmEnvelopePoint& b) {
   const std::int32_t dx = std::int32_t(b.X) - a.X;
   if (dx == 0) return 0;
-  return static_cast<std::int32_t>((std::int64_t(b.Y) - a.Y) * 65536 / dx);
+  return static_cast<std::int32_t>((std::int64_t(b.Y) - a.Y) * XmEnvelopeOne / dx);
 }
 
 // 16.16 value of a point's y; kept in 32 bits like the field it goes into.
-std::int32_t Fixed(std::uint16_t y) { return static_cast<std::int32_t>(std::uint32_t(y) << 16); }
+std::int32_t Fixed(std::uint16_t y) { return static_cast<std::int32_t>(std::uint32_t(y) << XmEnvelopeFractionBits); }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void XmStepEnvelope(XmChannel& channel, const XmInstrument& instrument, XmEnvelo
   if (envelope.done) return;
   std::int32_t k = envelope.point;
   if (k < 0 || k >= envelope.count) {
-    envelope.output = envelope.value >> 16;
+    envelope.output = envelope.value >> XmEnvelopeFractionBits;
     envelope.tick = XmWrapAdd(envelope.tick, 1);
     return;
   }
@@ -57,7 +57,7 @@ void XmStepEnvelope(XmChannel& channel, const XmInstrument& instrument, XmEnvelo
   // beyond the previous one is taken at once instead of never.
   if (envelope.tick < envelope.points[k].X) {
     envelope.value = XmWrapAdd(envelope.value, envelope.delta);
-    envelope.output = envelope.value >> 16;
+    envelope.output = envelope.value >> XmEnvelopeFractionBits;
     envelope.tick = XmWrapAdd(envelope.tick, 1);
     return;
   }
@@ -79,7 +79,7 @@ void XmStepEnvelope(XmChannel& channel, const XmInstrument& instrument, XmEnvelo
   // From a loop start past the point count k is past the count too, where the envelope holds
   // and no slope is used; past the last stored point there is none to take.
   envelope.delta = k < XmMaxEnvelopePoints ? Slope(envelope.points[k - 1], envelope.points[k]) : 0;
-  envelope.output = envelope.value >> 16;
+  envelope.output = envelope.value >> XmEnvelopeFractionBits;
   envelope.tick = XmWrapAdd(envelope.tick, 1);
 }
 
@@ -109,6 +109,6 @@ void XmSetEnvelopePosition(XmChannel& channel, const XmInstrument& instrument, s
   channel.VolEnvTick = t;
   channel.VolEnvDelta = Slope(points[i], points[i + 1]);
   channel.VolEnvValue = XmWrapAdd(Fixed(points[i].Y), std::int64_t(t - points[i].X) * channel.VolEnvDelta);
-  channel.EnvVolume = channel.VolEnvValue >> 16;
+  channel.EnvVolume = channel.VolEnvValue >> XmEnvelopeFractionBits;
   channel.VolEnvPoint = i + 1;
 }

@@ -1,14 +1,11 @@
 #pragma once
 // Volume and panning envelopes: one step per player tick, and the jump of effect L.
-// Values are 16.16; outputs 0..64.
+// Values are 16.16 (XmEnvelopeFractionBits); outputs 0..64.
 #include <cstdint>
 
 #include "xmplayer/XmRecords.h"
 
 enum class XmEnvelopeKind : std::uint8_t { Volume, Panning };
-
-// Only 12 points are stored, whatever count the file gave.
-constexpr std::int32_t XmMaxEnvelopePoints = 12;
 
 void XmStepEnvelope(XmChannel& channel, const XmInstrument& instrument, XmEnvelopeKind kind);
 // A channel's envelope and fadeout work of every tick: a step of each envelope the instrument

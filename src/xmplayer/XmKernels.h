@@ -17,7 +17,9 @@ XmKernel XmBestKernel();
 // only those up to XmBestKernel(). The mixing ones are the segment loop of one voice.
 void XmMixSegmentsAvx2(XmVoice& voice, std::int32_t* out, std::int32_t frames);
 void XmMixSegmentsAvx512(XmVoice& voice, std::int32_t* out, std::int32_t frames);
-// `volume` at most 65536.
+// The vector conversions keep q x volume below 2^31 for volumes up to this.
+constexpr std::uint32_t XmVectorMaxVolume = 2 * XmMasterVolumeUnity;
+// `volume` at most XmVectorMaxVolume.
 void XmConvertBlockAvx2(const std::int32_t* mix, std::int16_t* out, std::int32_t count, std::uint32_t volume,
                         std::uint32_t& leftSum, std::uint32_t& rightSum);
 void XmConvertBlockAvx512(const std::int32_t* mix, std::int16_t* out, std::int32_t count, std::uint32_t volume,

@@ -15,7 +15,6 @@ constexpr std::uint32_t EmptyInstrumentBytes = 29;
 constexpr std::uint32_t InstrumentBodyBytes = 208;    // sample map through fadeout
 constexpr std::uint32_t SampleHeaderBytes = 40;
 constexpr std::uint8_t PackedMarker = 0xAD;
-constexpr std::size_t EnvelopePoints = 12;
 
 // Every way the load can end; a failure leaves its reason and unwinds.
 struct Load {
@@ -37,16 +36,16 @@ struct Load {
 };
 
 void FilterTitle(const std::uint8_t* name, char* title) {
-  std::memset(title, 0, sizeof(XmPlayer::Title));
+  std::memset(title, 0, XmTitleBytes);
   std::size_t kept = 0;
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < XmTitleLength; ++i) {
     if (static_cast<std::int8_t>(name[i]) >= 0x20) title[kept++] = static_cast<char>(name[i]);
   }
 }
 
 [[nodiscard]] bool ReadHeader(Load& load, std::uint32_t& headerSize, std::uint16_t& filePatterns) {
   XmPlayer& player = load.player;
-  XmModule& module = player.Module;
+  XmModule& module = player.Song.Module;
   std::uint8_t header[ModuleHeaderBytes];
   if (!load.Read(header, ModuleHeaderBytes)) return false;
 
@@ -60,11 +59,11 @@ void FilterTitle(const std::uint8_t* name, char* title) {
   module.DefaultTempo = Get16(header + 76);
   module.DefaultBpm = Get16(header + 78);
   std::memcpy(module.OrderTable, header + 80, sizeof(module.OrderTable));
-  player.Song.GlobalVolSlideMemory = static_cast<std::uint8_t>(module.ChannelCountWord >> 8);
-  FilterTitle(header + 17, player.Title);
+  player.Song.State.GlobalVolSlideMemory = static_cast<std::uint8_t>(module.ChannelCountWord >> 8);
+  FilterTitle(header + 17, player.Song.Report.Title);
 
   if (module.PatternCount == 0) return load.Fail(XmLoadError::NoPatterns);
-  if (module.SongLength == 0 || module.SongLength > 256) return load.Fail(XmLoadError::BadSongLength);
+  if (module.SongLength == 0 || module.SongLength > XmMaxOrders) return load.Fail(XmLoadError::BadSongLength);
 
   filePatterns = module.PatternCount;
   int highest = 0;
@@ -80,7 +79,7 @@ void FilterTitle(const std::uint8_t* name, char* title) {
 // Voices, channels, pattern table and instrument table in one block, in that order.
 [[nodiscard]] bool AllocateTables(Load& load) {
   XmPlayer& player = load.player;
-  XmModule& module = player.Module;
+  XmModule& module = player.Song.Module;
   const std::size_t channels = static_cast<std::size_t>(module.ChannelCount);
   const std::size_t instruments = module.InstrumentCount & 0xFF;
   const std::size_t voiceBytes = 2 * channels * sizeof(XmVoice);
@@ -103,9 +102,9 @@ void FilterTitle(const std::uint8_t* name, char* title) {
     voices[2 * i].StepInt = 1;
   }
 
-  XmSongState& song = player.Song;
+  XmSongState& song = player.Song.State;
   song.SamplesPerTick = XmSamplesPerTick(module.DefaultBpm);
-  song.GlobalVolume = 64;
+  song.GlobalVolume = XmMaxVolume;
   song.Speed = module.DefaultTempo;
   return true;
 }
@@ -127,7 +126,7 @@ void FilterTitle(const std::uint8_t* name, char* title) {
 }
 
 [[nodiscard]] bool ReadPatterns(Load& load, std::uint16_t filePatterns) {
-  XmModule& module = load.player.Module;
+  XmModule& module = load.player.Song.Module;
   const std::uint8_t instruments = static_cast<std::uint8_t>(module.InstrumentCount);
   const std::size_t channels = static_cast<std::size_t>(module.ChannelCount);
   for (std::uint32_t p = 0; p < filePatterns; ++p) {
@@ -137,7 +136,7 @@ void FilterTitle(const std::uint8_t* name, char* title) {
     pattern.Rows = Get16(header + 5);
     pattern.PackedSize = Get16(header + 7);
     if (pattern.PackedSize == 0) continue;
-    if (pattern.Rows == 0 || pattern.Rows > 256) return load.Fail(XmLoadError::BadPatternRows);
+    if (pattern.Rows == 0 || pattern.Rows > XmMaxPatternRows) return load.Fail(XmLoadError::BadPatternRows);
     const std::size_t cells = pattern.Rows * channels;
     pattern.Cells = static_cast<XmCell*>(load.Alloc(cells * sizeof(XmCell)));
     if (pattern.Cells == nullptr) return load.Fail(XmLoadError::OutOfMemory);
@@ -145,18 +144,18 @@ void FilterTitle(const std::uint8_t* name, char* title) {
       if (!ReadCell(load, pattern.Cells[c], instruments)) return false;
     }
   }
-  // Patterns the order table names but the file lacks: 64 empty rows each.
+  // Patterns the order table names but the file lacks: empty rows.
   for (std::uint32_t p = filePatterns; p < module.PatternCount; ++p) {
     XmPattern& pattern = module.PatternTable[p];
-    pattern.Rows = 64;
-    pattern.Cells = static_cast<XmCell*>(load.Alloc(64 * channels * sizeof(XmCell)));
+    pattern.Rows = XmEmptyPatternRows;
+    pattern.Cells = static_cast<XmCell*>(load.Alloc(XmEmptyPatternRows * channels * sizeof(XmCell)));
     if (pattern.Cells == nullptr) return load.Fail(XmLoadError::OutOfMemory);
   }
   return true;
 }
 
 void ReadEnvelope(const std::uint8_t* bytes, XmEnvelopePoint* points) {
-  for (std::size_t i = 0; i < EnvelopePoints; ++i) {
+  for (int i = 0; i < XmMaxEnvelopePoints; ++i) {
     points[i].X = Get16(bytes + 4 * i);
     points[i].Y = Get16(bytes + 4 * i + 2);
   }
@@ -168,9 +167,9 @@ void DecodeInstrument(const std::uint8_t* body, XmInstrument& instrument) {
   ReadEnvelope(body + 96, instrument.VolumeEnvelope);
   ReadEnvelope(body + 144, instrument.PanningEnvelope);
   const std::uint8_t* b = body + 192;
-  // Only 12 points are stored, so a larger count could never be walked safely.
-  instrument.VolumePoints = std::min<std::uint8_t>(b[0], EnvelopePoints);
-  instrument.PanningPoints = std::min<std::uint8_t>(b[1], EnvelopePoints);
+  // Only so many points are stored, so a larger count could never be walked safely.
+  instrument.VolumePoints = std::min<std::uint8_t>(b[0], XmMaxEnvelopePoints);
+  instrument.PanningPoints = std::min<std::uint8_t>(b[1], XmMaxEnvelopePoints);
   instrument.VolumeSustain = b[2];
   instrument.VolumeLoopStart = b[3];
   instrument.VolumeLoopEnd = b[4];
@@ -244,9 +243,9 @@ std::uint64_t SampleDataBytes(const XmSample& sample) {
     for (std::uint32_t i = 0; i < packed; ++i) {
       const std::uint8_t b = source[i];
       value = static_cast<std::int8_t>(value + table[b & 15]);
-      data[2 * i] = static_cast<std::int16_t>(value * 256);
+      data[2 * i] = static_cast<std::int16_t>(value * XmEightBitScale);
       value = static_cast<std::int8_t>(value + table[b >> 4]);
-      data[2 * i + 1] = static_cast<std::int16_t>(value * 256);
+      data[2 * i + 1] = static_cast<std::int16_t>(value * XmEightBitScale);
     }
   } else {
     if (sample.Is16Bit) {
@@ -255,7 +254,8 @@ std::uint64_t SampleDataBytes(const XmSample& sample) {
     } else {
       if (!load.Read(data, length)) return false;
       // Widened from the back so no byte is overwritten before it is read.
-      for (std::uint32_t i = length; i-- > 0;) data[i] = static_cast<std::int16_t>(static_cast<std::int8_t>(bytes[i]) * 256);
+      for (std::uint32_t i = length; i-- > 0;)
+        data[i] = static_cast<std::int16_t>(static_cast<std::int8_t>(bytes[i]) * XmEightBitScale);
     }
     std::uint16_t running = 0;
     for (std::uint32_t i = 0; i < length; ++i) {
@@ -285,7 +285,7 @@ std::uint64_t SampleDataBytes(const XmSample& sample) {
   }
 
   if (samples > 0) {
-    if (sampleHeaderSize >= 41 || samples > 16) {
+    if (sampleHeaderSize >= 41 || samples > XmInstrumentSamples) {
       return load.Fail(sampleHeaderSize >= 41 ? XmLoadError::BadSampleHeaderSize : XmLoadError::TooManySamples);
     }
     std::uint8_t body[InstrumentBodyBytes];
@@ -334,16 +334,16 @@ std::uint64_t SampleDataBytes(const XmSample& sample) {
   SourceSeek(player.Source, static_cast<std::int32_t>(60 + headerSize), XmSeekMode::Absolute);
   if (!ReadPatterns(load, filePatterns)) return false;
 
-  XmSongState& song = player.Song;
+  XmSongState& song = player.Song.State;
   song.SamplesLeftInTick = 0;
   song.Tick = 0;
   song.PatternDelayTicks = 0;
   song.NextOrder = 0;
   song.NextRow = 0;
 
-  const int instruments = player.Module.InstrumentCount & 0xFF;
+  const int instruments = player.Song.Module.InstrumentCount & 0xFF;
   for (int i = 0; i < instruments; ++i) {
-    if (!ReadInstrument(load, player.Module.InstrumentTable[i])) return false;
+    if (!ReadInstrument(load, player.Song.Module.InstrumentTable[i])) return false;
   }
   return true;
 }

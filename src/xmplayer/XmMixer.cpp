@@ -11,10 +11,11 @@ namespace XmMixerDetail {
 namespace {
 
 // Adds one frame's contribution: about sample x volume / 2 with the volume on the x128 scale,
-// rounded by the shifts below. 32-bit wrap-around, no saturation.
+// the interpolation's scale taken out and the result halved, rounded by the shifts below.
+// 32-bit wrap-around, no saturation.
 inline void Accumulate(std::int32_t& accumulator, std::int64_t interpolated, std::int32_t volume) {
   const std::int64_t p = interpolated * volume;
-  const std::int64_t contribution = ((p >> 6) - (p >> 63)) >> 1;
+  const std::int64_t contribution = ((p >> XmInterpolationBits) - (p >> 63)) >> 1;
   accumulator = static_cast<std::int32_t>(static_cast<std::uint32_t>(accumulator) +
                                           static_cast<std::uint32_t>(contribution));
 }
@@ -23,24 +24,27 @@ inline void Accumulate(std::int32_t& accumulator, std::int64_t interpolated, std
 
 // No decision per frame beyond the loop itself. Position is 32.32 in one 64-bit word whose
 // upper half is read as a signed sample index.
-template <bool Backward, bool Ramp>
+template <bool backward, bool ramp>
 std::uint64_t MixRunScalar(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                            std::int32_t* out, std::int32_t frames, std::int32_t& left,
                            std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
   std::int32_t l = left, r = right;
   for (std::int32_t i = 0; i < frames; ++i) {
-    const std::int64_t index = static_cast<std::int32_t>(position >> 32);
+    const std::int64_t index = static_cast<std::int32_t>(position >> XmPositionFractionBits);
     const std::int32_t s0 = data[index];
     const std::int32_t s1 = data[index + 1];
-    const std::int64_t fraction = static_cast<std::uint32_t>(position) >> 1;
-    const std::int64_t interpolated = 64 * s0 + ((std::int64_t(s1 - s0) * fraction) >> 25);
+    const std::int64_t fraction =
+        static_cast<std::uint32_t>(position) >> (XmPositionFractionBits - XmInterpolationFractionBits);
+    const std::int64_t interpolated =
+        XmInterpolationScale * s0 +
+        ((std::int64_t(s1 - s0) * fraction) >> (XmInterpolationFractionBits - XmInterpolationBits));
     Accumulate(out[2 * i], interpolated, l);
     Accumulate(out[2 * i + 1], interpolated, r);
-    if constexpr (Ramp) {
+    if constexpr (ramp) {
       l = XmWrapAdd(l, leftDelta);
       r = XmWrapAdd(r, rightDelta);
     }
-    if constexpr (Backward)
+    if constexpr (backward)
       position -= step;
     else
       position += step;
@@ -68,11 +72,11 @@ namespace {
 struct ScalarRuns {
   static constexpr bool Vector = false;
 
-  template <bool Backward, bool Ramp>
+  template <bool backward, bool ramp>
   static XM_INLINE std::uint64_t Run(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                                      std::int32_t* out, std::int32_t frames, std::int32_t& left,
                                      std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta) {
-    return MixRunScalar<Backward, Ramp>(data, position, step, out, frames, left, right, leftDelta, rightDelta);
+    return MixRunScalar<backward, ramp>(data, position, step, out, frames, left, right, leftDelta, rightDelta);
   }
 };
 
@@ -110,9 +114,9 @@ void XmMixVoice(XmVoice& v, std::int32_t* out, std::int32_t frames, XmKernel ker
 }
 
 void XmMixVoices(XmPlayer& player, std::int32_t frames) {
-  assert(frames >= 1 && player.MixPosition + frames <= XmBlockFrames && "a run lies inside the block");
-  std::int32_t* out = player.MixBuffer + 2 * player.MixPosition;
-  for (XmVoice* v = player.Module.VoicesBegin; v != player.Module.VoicesEnd; ++v) {
+  assert(frames >= 1 && player.Song.MixPosition + frames <= XmBlockFrames && "a run lies inside the block");
+  std::int32_t* out = player.MixBuffer + 2 * player.Song.MixPosition;
+  for (XmVoice* v = player.Song.Module.VoicesBegin; v != player.Song.Module.VoicesEnd; ++v) {
     if (v->Sample == nullptr) continue;
     // A voice its channel has left, once faded to nothing, is never heard again: nothing
     // turns it up, and the channel's next start overwrites all of it. It goes idle instead of

@@ -6,10 +6,10 @@
 // A runs type gives:
 //   static constexpr bool Vector: the kernel has vector runs, and with them the shortcuts for
 //     steady voices audible too;
-//   Run<Backward, Ramp>(data, position, step, out, frames, left, right, leftDelta, rightDelta):
+//   Run<backward, ramp>(data, position, step, out, frames, left, right, leftDelta, rightDelta):
 //     mixes `frames` frames and returns the position after them;
-//   Steady<V>(data, position, step, out, frames, left, right): a run without ramp, forward,
-//     with volumes of shape V (only for Vector kernels).
+//   Steady<volumes>(data, position, step, out, frames, left, right): a run without ramp,
+//     forward, with volumes of that shape (only for Vector kernels).
 #include <cstdint>
 
 #include "xmplayer/XmRecords.h"
@@ -19,18 +19,18 @@
 namespace XmMixerDetail {
 
 // The reference inner loop (XmMixer.cpp); the vector runs finish their last frames with it.
-template <bool Backward, bool Ramp>
+template <bool backward, bool ramp>
 std::uint64_t MixRunScalar(const std::int16_t* data, std::uint64_t position, std::uint64_t step,
                            std::int32_t* out, std::int32_t frames, std::int32_t& left,
                            std::int32_t& right, std::int32_t leftDelta, std::int32_t rightDelta);
 
 // How a run's volumes let the contribution be formed. Mono: equal volumes and deltas, one
-// product serves both sides. Whole: no ramp and both volumes multiples of 128, as they are
-// between ramps; a volume of 128 x m gives exactly interpolated x m, so no rounding is
-// needed and a 32-bit product gives the bits the accumulators keep.
+// product serves both sides. Whole: no ramp and both volumes whole multiples of the mixer's
+// scale (128), as they are between ramps; a volume of 128 x m gives exactly interpolated x m,
+// so no rounding is needed and a 32-bit product gives the bits the accumulators keep.
 enum class Volumes : std::uint8_t { Stereo, Mono, Whole };
 
-constexpr std::int64_t Whole(std::int64_t samples) { return samples * (std::int64_t(1) << 32); }
+constexpr std::int64_t Whole(std::int64_t samples) { return samples * XmPositionOne; }
 
 // The voice's 32.32 position with its whole part read as signed.
 inline std::int64_t PositionOf(const XmVoice& v) {
@@ -38,7 +38,7 @@ inline std::int64_t PositionOf(const XmVoice& v) {
 }
 
 inline void StorePosition(XmVoice& v, std::int64_t position) {
-  v.Position = static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> 32);
+  v.Position = static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> XmPositionFractionBits);
   v.PositionFrac = static_cast<std::uint32_t>(position);
 }
 
@@ -55,9 +55,11 @@ inline void StartRampIfNeeded(XmVoice& v) {
   const std::uint16_t left = static_cast<std::uint16_t>(v.TargetLeft);
   if (v.RampCount != 0 && right == v.LastTargetRight && left == v.LastTargetLeft) return;
   v.LastTargetRight = right;
-  v.RampRightDelta = static_cast<std::int32_t>((std::int64_t(v.TargetRight) * 128 - v.CurrentRight) >> 7);
+  v.RampRightDelta =
+      static_cast<std::int32_t>((std::int64_t(v.TargetRight) * XmMixVolumeScale - v.CurrentRight) >> XmRampFrameBits);
   v.LastTargetLeft = left;
-  v.RampLeftDelta = static_cast<std::int32_t>((std::int64_t(v.TargetLeft) * 128 - v.CurrentLeft) >> 7);
+  v.RampLeftDelta =
+      static_cast<std::int32_t>((std::int64_t(v.TargetLeft) * XmMixVolumeScale - v.CurrentLeft) >> XmRampFrameBits);
   v.RampCount = (v.RampRightDelta != 0 || v.RampLeftDelta != 0) ? XmRampFrames : 0;
 }
 
@@ -68,31 +70,31 @@ inline void EndVoice(XmVoice& v) {
 }
 
 // The turns of a steady voice (see MixSteadyLoop) from `position`; returns where it ends.
-// Quiet: both volumes 0, only the position moves.
-template <class Runs, Volumes V, bool Quiet>
+// With `quiet` both volumes are 0 and only the position moves.
+template <class Runs, Volumes volumes, bool quiet>
 XM_INLINE std::int64_t SteadyTurns(const XmSample& sample, std::int64_t position, std::uint64_t step,
                                    std::int32_t* out, std::int32_t frames, std::int32_t left, std::int32_t right) {
-  const std::uint64_t step32 = step >> 5;
+  const std::uint64_t coarseStep = step >> XmCoarseShift;
   const std::int64_t end = Whole(std::int64_t(sample.LoopStart) + sample.LoopLength);
   const std::int64_t loop = Whole(sample.LoopLength);
-  // The frame count, ceil(distance32 / step32), of every turn but a run's first lies within
-  // one of a whole loop's; there it is found by two comparisons, which keeps the division out
-  // of the chain from turn to turn.
-  const std::uint64_t low = ((static_cast<std::uint64_t>(loop) >> 5) + step32 - 1) / step32 - 1;
-  const std::uint64_t lowTravel = low * step32;
+  // The frame count, ceil(coarseDistance / coarseStep), of every turn but a run's first lies
+  // within one of a whole loop's; there it is found by two comparisons, which keeps the
+  // division out of the chain from turn to turn.
+  const std::uint64_t low = ((static_cast<std::uint64_t>(loop) >> XmCoarseShift) + coarseStep - 1) / coarseStep - 1;
+  const std::uint64_t lowTravel = low * coarseStep;
   std::int32_t done = 0;
   for (;;) {
     const std::int32_t remaining = frames - done;
-    const std::uint64_t distance32 = static_cast<std::uint64_t>(end - position) >> 5;
-    std::uint64_t count = low + (lowTravel < distance32) + (lowTravel + step32 < distance32);
-    if (low == 0 || lowTravel - step32 >= distance32 || lowTravel + 2 * step32 < distance32)
-      count = (distance32 + step32 - 1) / step32;
+    const std::uint64_t coarseDistance = static_cast<std::uint64_t>(end - position) >> XmCoarseShift;
+    std::uint64_t count = low + (lowTravel < coarseDistance) + (lowTravel + coarseStep < coarseDistance);
+    if (low == 0 || lowTravel - coarseStep >= coarseDistance || lowTravel + 2 * coarseStep < coarseDistance)
+      count = (coarseDistance + coarseStep - 1) / coarseStep;
     const std::int32_t segment = count < static_cast<std::uint64_t>(remaining) ? static_cast<std::int32_t>(count)
                                                                                 : remaining;
-    if constexpr (Quiet)
+    if constexpr (quiet)
       position = Travel(position, step, segment, false);
     else
-      position = static_cast<std::int64_t>(Runs::template Steady<V>(
+      position = static_cast<std::int64_t>(Runs::template Steady<volumes>(
           sample.Data, static_cast<std::uint64_t>(position), step, out + 2 * done, segment, left, right));
     done += segment;
     if (count > static_cast<std::uint64_t>(remaining)) break;  // the run ends inside the loop
@@ -113,15 +115,15 @@ XM_INLINE bool MixSteadyLoop(XmVoice& v, std::int32_t* out, std::int32_t frames)
   const XmSample& sample = *v.Sample;
   if (sample.LoopType != 1 || sample.LoopLength == 0 || v.Backward != 0 || v.RampCount != 0 || frames > 65536)
     return false;
-  if (((std::int64_t(v.TargetLeft) * 128 - v.CurrentLeft) >> 7) != 0 ||
-      ((std::int64_t(v.TargetRight) * 128 - v.CurrentRight) >> 7) != 0)
+  if (((std::int64_t(v.TargetLeft) * XmMixVolumeScale - v.CurrentLeft) >> XmRampFrameBits) != 0 ||
+      ((std::int64_t(v.TargetRight) * XmMixVolumeScale - v.CurrentRight) >> XmRampFrameBits) != 0)
     return false;
-  const std::uint64_t step = (std::uint64_t(v.StepInt) << 32) | v.StepFrac;
+  const std::uint64_t step = (std::uint64_t(v.StepInt) << XmPositionFractionBits) | v.StepFrac;
   const std::int64_t end = Whole(std::int64_t(sample.LoopStart) + sample.LoopLength);
   std::int64_t position = PositionOf(v);
-  // Two steps to a turn at most overshoot the loop end by less than its length (the shifted
-  // frame counts add under 32 x `frames` more), so a wrap is one subtraction.
-  if ((step >> 5) == 0 || step > static_cast<std::uint64_t>(Whole(sample.LoopLength)) / 2 || position < 0 ||
+  // Two steps to a turn at most overshoot the loop end by less than its length (the coarse
+  // frame counts add under 32 x `frames` units more), so a wrap is one subtraction.
+  if ((step >> XmCoarseShift) == 0 || step > static_cast<std::uint64_t>(Whole(sample.LoopLength)) / 2 || position < 0 ||
       position >= end)
     return false;
   const bool quiet = v.CurrentLeft == 0 && v.CurrentRight == 0;
@@ -136,7 +138,7 @@ XM_INLINE bool MixSteadyLoop(XmVoice& v, std::int32_t* out, std::int32_t frames)
     position = SteadyTurns<Runs, Volumes::Stereo, true>(sample, position, step, out, frames, left, right);
   else if (quiet)
     position = SteadyTurns<Runs, Volumes::Stereo, true>(sample, position, step, out, frames, left, right);
-  else if (((left | right) & 127) == 0)
+  else if (((left | right) & (XmMixVolumeScale - 1)) == 0)
     position = SteadyTurns<Runs, Volumes::Whole, false>(sample, position, step, out, frames, left, right);
   else if (left == right)
     position = SteadyTurns<Runs, Volumes::Mono, false>(sample, position, step, out, frames, left, right);
@@ -157,23 +159,23 @@ enum class SegmentEnd : std::uint8_t {
 // One voice's run, cut into segments so that no test for loop ends or ramp ends is needed
 // inside the per-frame loops: a segment ends at the boundary the voice moves towards (loop
 // end, sample end or ping-pong turn), at the end of a volume ramp or at the end of the run.
-// Silent: volumes and targets are 0 and no ramp runs, so every segment leaves the ramp as it
-// finds it and adds nothing; only the position moves.
-template <class Runs, bool Silent>
+// With `silent` the volumes and targets are 0 and no ramp runs, so every segment leaves the
+// ramp as it finds it and adds nothing; only the position moves.
+template <class Runs, bool silent>
 class SegmentLoop {
 public:
   XM_INLINE SegmentLoop(XmVoice& voice, std::int32_t* mix, std::int32_t runFrames)
       : v(voice), sample(*voice.Sample), out(mix), frames(runFrames), loopStart(sample.LoopStart),
         loopLength(sample.LoopLength), loopEnd(loopStart + loopLength), length(sample.Length),
-        step((std::uint64_t(voice.StepInt) << 32) | voice.StepFrac), position(PositionOf(voice)),
+        step((std::uint64_t(voice.StepInt) << XmPositionFractionBits) | voice.StepFrac), position(PositionOf(voice)),
         backward(voice.Backward) {
     // The minimum step keeps the division meaningful; it is stored back only once a segment
     // is reached.
-    step32 = step >> 5;
-    raiseStep = step32 == 0;
+    coarseStep = step >> XmCoarseShift;
+    raiseStep = coarseStep == 0;
     if (raiseStep) {
-      step = (std::uint64_t(voice.StepInt) << 32) | XmMinimumStepFrac;
-      step32 = XmMinimumStepFrac >> 5;
+      step = (std::uint64_t(voice.StepInt) << XmPositionFractionBits) | XmMinimumStepFrac;
+      coarseStep = XmMinimumStepFrac >> XmCoarseShift;
     }
   }
 
@@ -200,39 +202,40 @@ private:
   // towards (beyond the sample end forward, before the loop start backward).
   XM_INLINE std::int64_t DistanceToBoundary() const {
     if (backward) return position - Whole(loopStart);
-    const std::uint32_t whole = static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> 32);
+    const std::uint32_t whole =
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> XmPositionFractionBits);
     const std::int64_t boundary = whole < static_cast<std::uint64_t>(loopEnd) ? loopEnd : length;
     return Whole(boundary) - position;
   }
 
-  // Frames until the boundary is reached or passed, on values shifted by 5 bits; more than
-  // the frames left when it lies beyond the run, where the count only matters in that it is
+  // Frames until the boundary is reached or passed, counted in coarse units; more than the
+  // frames left when it lies beyond the run, where the count only matters in that it is
   // larger, and the division is spared.
   XM_INLINE std::uint64_t FramesToBoundary(std::int64_t distance) {
     const std::int32_t remaining = frames - done;
-    const std::uint64_t distance32 = static_cast<std::uint64_t>(distance) >> 5;
+    const std::uint64_t coarseDistance = static_cast<std::uint64_t>(distance) >> XmCoarseShift;
     std::uint64_t runTravel;
-    const bool huge = __builtin_mul_overflow(step32, static_cast<std::uint64_t>(remaining), &runTravel);
-    if (!huge && runTravel < distance32) return static_cast<std::uint64_t>(remaining) + 1;
+    const bool huge = __builtin_mul_overflow(coarseStep, static_cast<std::uint64_t>(remaining), &runTravel);
+    if (!huge && runTravel < coarseDistance) return static_cast<std::uint64_t>(remaining) + 1;
     // Within the run. A silent voice's segments are nothing but this count, loop after loop,
     // where it repeats or moves by one: the last one and its neighbours are tried before
     // dividing. c is the count when (c - 1) x step < distance <= c x step, and for c up to
     // `remaining` neither product overflows.
     const auto isCount = [&](std::uint64_t c) {
-      return c - 1 < static_cast<std::uint64_t>(remaining) && c * step32 >= distance32 &&
-             (c - 1) * step32 < distance32;
+      return c - 1 < static_cast<std::uint64_t>(remaining) && c * coarseStep >= coarseDistance &&
+             (c - 1) * coarseStep < coarseDistance;
     };
     std::uint64_t count;
-    if (Silent && !huge && isCount(lastCount))
+    if (silent && !huge && isCount(lastCount))
       count = lastCount;
-    else if (Silent && !huge && isCount(lastCount + 1))
+    else if (silent && !huge && isCount(lastCount + 1))
       count = lastCount + 1;
-    else if (Silent && !huge && isCount(lastCount - 1))
+    else if (silent && !huge && isCount(lastCount - 1))
       count = lastCount - 1;
     else
-      count = (distance32 + step32 - 1) / step32;
+      count = (coarseDistance + coarseStep - 1) / coarseStep;
     lastCount = count;
-    // Backwards onto a loop that starts at sample 0 the shifted count can run one frame past
+    // Backwards onto a loop that starts at sample 0 the coarse count can run one frame past
     // the start, which would read before the sample; there the exact count is used.
     if (backward && loopStart == 0) {
       const std::uint64_t exact = (static_cast<std::uint64_t>(distance) + step - 1) / step;
@@ -247,7 +250,7 @@ private:
     std::int32_t segment = count < static_cast<std::uint64_t>(remaining) ? static_cast<std::int32_t>(count)
                                                                           : remaining;
     const bool atBoundary = count <= static_cast<std::uint64_t>(remaining);
-    if constexpr (Silent) {
+    if constexpr (silent) {
       // What the ramp start does to a silent voice.
       v.LastTargetRight = 0;
       v.LastTargetLeft = 0;
@@ -324,7 +327,7 @@ private:
   // end and has reached the sample end continues inside the loop as if it had been running.
   XM_INLINE void WrapForward() {
     const std::uint32_t end = static_cast<std::uint32_t>(loopEnd);
-    std::uint32_t whole = static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> 32);
+    std::uint32_t whole = static_cast<std::uint32_t>(static_cast<std::uint64_t>(position) >> XmPositionFractionBits);
     std::uint32_t fraction = static_cast<std::uint32_t>(position);
     if (whole > end) {
       const std::uint32_t past = whole - end;
@@ -347,7 +350,7 @@ private:
     const std::int64_t start = Whole(loopStart);
     const std::int64_t span = Whole(loopLength);
     const std::int64_t unfolded = backward ? start - position : position - start;
-    // The shifted frame count can end a segment up to 31 units short of the boundary. The turn
+    // The coarse frame count can end a segment up to 31 units short of the boundary. The turn
     // mirrors the position about the boundary all the same, which leaves it as far outside the
     // loop; only before a loop that starts at sample 0, where that would read before the
     // sample, does the voice turn at the start itself.
@@ -371,7 +374,7 @@ private:
   std::int32_t* const out;
   const std::int32_t frames;
   const std::int64_t loopStart, loopLength, loopEnd, length;
-  std::uint64_t step, step32;
+  std::uint64_t step, coarseStep;  // 32.32 and in coarse units
   bool raiseStep;
   std::int64_t position;  // 32.32 with a signed whole part, stored back when the run ends
   std::uint8_t backward;
@@ -380,11 +383,11 @@ private:
 };
 
 // One voice through the segment loop, after the steady loop where it applies.
-template <class Runs, bool Silent>
+template <class Runs, bool silent>
 XM_INLINE void MixSegments(XmVoice& v, std::int32_t* out, std::int32_t frames) {
-  if constexpr (Runs::Vector || Silent)
+  if constexpr (Runs::Vector || silent)
     if (MixSteadyLoop<Runs>(v, out, frames)) return;
-  SegmentLoop<Runs, Silent>(v, out, frames).Run();
+  SegmentLoop<Runs, silent>(v, out, frames).Run();
 }
 
 }  // namespace XmMixerDetail

@@ -18,9 +18,9 @@ namespace {
 // The constants are single precision on purpose: the results must match the original's
 // rounding, which multiplied by these float values in double precision.
 constexpr float OneTwelfth = 1.0f / 12.0f;
-constexpr float AmigaBase = 13.375f;
-constexpr float OneOver768 = 1.0f / 768.0f;
-constexpr float C4Rate = 8363.0f;
+constexpr float AmigaBase = 13.375f;  // x 2^7 = 1712, the Amiga period of note 48
+constexpr float OneOverOctave = 1.0f / float(XmPeriodsPerOctave);
+constexpr float C4Rate = float(XmC4Frequency);
 
 // Round to nearest, ties to even (the default rounding mode).
 std::int64_t RoundEven(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
@@ -41,27 +41,29 @@ std::int32_t XmAmigaPeriod(std::int32_t note, const XmSample& sample) {
   const std::int32_t s = finetune < 0 ? -1 : 1;
   const std::int32_t p2 = AmigaNotePeriod(e - s);
   const std::int32_t d = s > 0 ? p2 - p1 : p1 - p2;
-  return p1 + finetune * d / 128;  // C++ division truncates toward zero
+  return p1 + finetune * d / XmFinetunesPerSemitone;  // C++ division truncates toward zero
 }
 
 std::int32_t XmNotePeriod(std::int32_t note, const XmSample& sample, bool linear) {
-  if (linear) return 7680 - 64 * note - sample.Finetune / 2;
+  if (linear)
+    return XmLinearC0Period - XmPeriodsPerSemitone * note -
+           sample.Finetune / (XmFinetunesPerSemitone / XmPeriodsPerSemitone);
   return XmAmigaPeriod(note, sample);
 }
 
 std::uint32_t XmPeriodFrequency(std::int32_t period, std::int32_t periodOffset, bool linear) {
   const std::int64_t p = std::int64_t(period) + periodOffset;
-  if (p <= 0) return 40;
-  if (!linear) return static_cast<std::uint32_t>(14317456u / static_cast<std::uint64_t>(p));
+  if (p <= 0) return XmLowestFrequency;
+  if (!linear) return static_cast<std::uint32_t>(XmAmigaClock / static_cast<std::uint64_t>(p));
   // Linear mode raises the pitch with a positive offset: the exponent takes Period - offset.
-  const double exponent = double(4608 - std::int64_t(period) + periodOffset) * double(OneOver768);
+  const double exponent = double(XmLinearC4Period - std::int64_t(period) + periodOffset) * double(OneOverOctave);
   return static_cast<std::uint32_t>(RoundEven(double(C4Rate) * std::exp2(exponent)));
 }
 
 void XmSetStep(XmVoice& voice, std::uint32_t frequency) {
   voice.StepInt = frequency / XmOutputRate;
   voice.StepFrac = static_cast<std::uint32_t>(
-      (std::uint64_t(frequency % XmOutputRate) << 32) / XmOutputRate);
+      (std::uint64_t(frequency % XmOutputRate) << XmPositionFractionBits) / XmOutputRate);
 }
 
 std::int32_t XmWaveValue(std::uint8_t& position, std::uint8_t speed, std::int8_t depth,

@@ -1,7 +1,6 @@
 #pragma once
 // Periods, the period-to-step conversion, the vibrato and tremolo waveforms and the
-// instrument auto-vibrato. Periods are 64 per semitone (linear) or four times the classic
-// Amiga period; steps are 32.32 source samples per output frame.
+// instrument auto-vibrato. Periods and steps are in the formats of XmFormats.h.
 #include <cstdint>
 
 #include "xmplayer/XmRecords.h"
@@ -16,7 +15,7 @@ std::int32_t XmNotePeriod(std::int32_t note, const XmSample& sample, bool linear
 
 // Playback frequency in Hz for a period and this tick's offset.
 std::uint32_t XmPeriodFrequency(std::int32_t period, std::int32_t periodOffset, bool linear);
-// Writes StepInt/StepFrac of the voice: frequency / 48000 in 32.32.
+// Writes StepInt/StepFrac of the voice: frequency / XmOutputRate in 32.32.
 void XmSetStep(XmVoice& voice, std::uint32_t frequency);
 
 // One step of a vibrato or tremolo oscillator: returns the scaled offset, advances position.

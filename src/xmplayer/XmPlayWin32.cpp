@@ -41,11 +41,11 @@ public:
   std::uintptr_t Open() override {
     PCMWAVEFORMAT format = {};
     format.wf.wFormatTag = WAVE_FORMAT_PCM;
-    format.wf.nChannels = 2;
-    format.wf.nSamplesPerSec = 48000;
-    format.wf.nAvgBytesPerSec = 192000;
-    format.wf.nBlockAlign = 4;
-    format.wBitsPerSample = 16;
+    format.wf.nChannels = XmOutputChannels;
+    format.wf.nSamplesPerSec = XmOutputRate;
+    format.wf.nAvgBytesPerSec = XmOutputRate * XmFrameBytes;
+    format.wf.nBlockAlign = XmFrameBytes;
+    format.wBitsPerSample = XmSampleBits;
     if (!WaveOut().Complete()) return 0;
     HWAVEOUT device = nullptr;
     if (WaveOut().Open(&device, WAVE_MAPPER, reinterpret_cast<const WAVEFORMATEX*>(&format), 0, 0, CALLBACK_NULL) !=

@@ -1,6 +1,6 @@
 #include "xmplayer/XmPlayback.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmPlayer.h"
@@ -12,7 +12,7 @@
 // only by the output thread's start and end:
 // - Before XmPlay starts the output thread, and on every failure path, the host's thread owns
 //   the song and releases it itself.
-// - While the output thread runs, it owns the device, the heap, the statistics and the title.
+// - While the output thread runs, it owns the device, the heap and the song's report.
 //   At a play-once end it releases them (ReleaseSong) and returns at once, touching nothing
 //   of the player after that; it never ends early on its own otherwise.
 // - XmStop asks the thread to end and waits for its end (Join) before it looks at anything.
@@ -24,10 +24,14 @@
 // an earlier output thread still runs, whichever side released the song.
 namespace {
 
-// Releases what the song holds: the device (reset, buffer unprepared, closed), the heap, the
-// statistics and the title. Each part only when it is there, so a second run does nothing.
+// How often the output thread looks at the device's position: well within a block's 21 ms.
+constexpr std::uint32_t PollMilliseconds = 5;
+
+// Releases what the song holds: the device (reset, buffer unprepared, closed), the heap and
+// the song's report (title and statistics). Each part only when it is there, so a second run
+// does nothing.
 void ReleaseSong(XmPlayer& player) {
-  player.WriteIndex = 0;
+  player.Song.WriteIndex = 0;
   const std::uintptr_t device = player.DeviceHandle;
   if (device != 0) {
     player.DeviceHandle = 0;
@@ -38,8 +42,7 @@ void ReleaseSong(XmPlayer& player) {
   if (player.HeapCreated) {
     player.HeapCreated = false;
     player.Heap.Release();
-    player.Stats = XmStatistics{};
-    std::memset(player.Title, 0, sizeof(player.Title));
+    player.Song.Report = XmSongReport{};
   }
 }
 
@@ -53,12 +56,13 @@ void XmOutputThread(void* argument) {
   for (;;) {
     // The device plays block playBlock; every block before it has been heard and is
     // rendered anew. The position is asked again only once the renderer has caught up.
-    const std::uint32_t playBlock = (device.Position(handle) >> 12) % XmBlocks;
+    const std::uint32_t playBlock = device.Position(handle) / XmBlockBytes % XmBlocks;
     for (;;) {
-      threads.Sleep(5);
+      threads.Sleep(PollMilliseconds);
       if (player.StopRequest != 0) return;
-      if (player.WriteIndex == playBlock) break;
-      if (!player.Paused) player.Stats.ReadIndex = static_cast<std::uint8_t>((player.Stats.ReadIndex + 1) % XmBlocks);
+      if (player.Song.WriteIndex == playBlock) break;
+      XmSongReport& report = player.Song.Report;
+      if (!player.Song.Paused) report.ReadIndex = static_cast<std::uint8_t>((report.ReadIndex + 1) % XmBlocks);
       if (!XmRenderBlock(player)) {
         ReleaseSong(player);
         return;
@@ -84,7 +88,7 @@ const XmSharedWord<std::uintptr_t>* XmPlay(XmPlayer& player, XmOutputDevice& dev
   player.Device = &device;
   player.Threads = &threads;
   // A volume the host chose is kept from song to song.
-  if (player.MasterVolume == 0) player.MasterVolume = 32768;
+  if (player.MasterVolume == 0) player.MasterVolume = XmMasterVolumeUnity;
 
   // A device that did not open is noticed at the write, as a refused write.
   player.DeviceHandle = device.Open();
@@ -93,8 +97,8 @@ const XmSharedWord<std::uintptr_t>* XmPlay(XmPlayer& player, XmOutputDevice& dev
     ReleaseSong(player);
     return nullptr;
   }
-  player.PlayOnce = (flags & XmPlayOnce) != 0 ? 1 : 0;
-  player.Paused = (flags & XmStartPaused) != 0 ? 1 : 0;
+  player.Song.PlayOnce = (flags & XmPlayOnce) != 0 ? 1 : 0;
+  player.Song.Paused = (flags & XmStartPaused) != 0 ? 1 : 0;
 
   const std::uintptr_t handle = player.DeviceHandle;
   if (handle != 0) device.Prepare(handle, player.OutputBuffer, sizeof(player.OutputBuffer));
@@ -105,7 +109,7 @@ const XmSharedWord<std::uintptr_t>* XmPlay(XmPlayer& player, XmOutputDevice& dev
       ReleaseSong(player);
       return nullptr;
     }
-  } while (player.WriteIndex != 0);
+  } while (player.Song.WriteIndex != 0);
 
   player.StopRequest = 0;
   if (handle == 0 || !device.Write(handle)) {
@@ -119,3 +123,40 @@ const XmSharedWord<std::uintptr_t>* XmPlay(XmPlayer& player, XmOutputDevice& dev
   }
   return &player.DeviceHandle;
 }
+
+const std::uint32_t VolumeTable[XmMaxVolumeLevel + 1] = {
+    1,    130,  164,  207,  260,   328,   413,   519,   654,   823,   1036,  1305,  1642,
+    2068, 2603, 3277, 4125, 5193,  6538,  8231,  10362, 13045, 16423, 20675, 26029, 32768};
+
+void XmSetVolume(XmPlayer& player, std::uint32_t level) {
+  player.MasterVolume = VolumeTable[std::min<std::uint32_t>(level, XmMaxVolumeLevel)];
+}
+
+void XmJumpToOrder(XmPlayer& player, std::uint32_t order) {
+  order = XmLowHalf(order);
+  XmSongState& state = player.Song.State;
+  state.NextRow = 0;
+  state.NextOrder = order < player.Song.Module.SongLength ? static_cast<std::int32_t>(order) : 0;
+}
+
+void XmPause(XmPlayer& player) { player.Song.Paused = 1; }
+void XmResume(XmPlayer& player) { player.Song.Paused = 0; }
+std::uint32_t XmGetLevels(const XmPlayer& player) {
+  const XmSongReport& report = player.Song.Report;
+  return report.StatsRing[report.ReadIndex % XmBlocks].RingLevels;
+}
+std::uint32_t XmGetPosition(const XmPlayer& player) {
+  const XmSongReport& report = player.Song.Report;
+  return report.StatsRing[report.ReadIndex % XmBlocks].RingPosition;
+}
+std::uint32_t XmGetElapsedMs(const XmPlayer& player) { return player.Song.Report.ElapsedMs; }
+const char* XmGetTitle(const XmPlayer& player) { return player.Song.Report.Title; }
+
+void XmSetVolume(std::uint32_t level) { XmSetVolume(Player, level); }
+void XmJumpToOrder(std::uint32_t order) { XmJumpToOrder(Player, order); }
+void XmPause() { XmPause(Player); }
+void XmResume() { XmResume(Player); }
+std::uint32_t XmGetLevels() { return XmGetLevels(Player); }
+std::uint32_t XmGetPosition() { return XmGetPosition(Player); }
+std::uint32_t XmGetElapsedMs() { return XmGetElapsedMs(Player); }
+const char* XmGetTitle() { return XmGetTitle(Player); }

@@ -1,6 +1,7 @@
 #pragma once
 // Playing a song on the sound device: XmPlay loads it and fills the device's one looping
-// buffer, an output thread re-renders every block the device has left, XmStop ends it all.
+// buffer, an output thread re-renders every block the device has left, XmStop ends it all;
+// the host's control and query entries while it plays.
 // The device and the threads come through the two small interfaces below: waveOut and Win32
 // threads in the program (XmPlayWin32.cpp), fakes in the tests.
 #include <cstdint>
@@ -57,8 +58,34 @@ const XmSharedWord<std::uintptr_t>* XmPlay(XmPlayer& player, XmOutputDevice& dev
 void XmStop(XmPlayer& player);
 
 // The output thread's procedure (argument: the player); XmPlay starts it.
-void XmOutputThread(void* player);
+void XmOutputThread(void* argument);
 
-// The program's one player on the system's device and threads.
+// Output scale per level 0..25: 2 dB steps up to XmMasterVolumeUnity; level 0 all but silences.
+constexpr std::uint32_t XmMaxVolumeLevel = 25;
+extern const std::uint32_t VolumeTable[XmMaxVolumeLevel + 1];
+
+// The host's control and queries, from any thread while a song plays. A change takes effect
+// at the renderer's next use of it; the position and the levels read are those of the block
+// being heard. A level above 25 counts as 25; a jump goes to row 0 of the order (of order 0
+// when the order lies past the song) when the next row starts.
+void XmSetVolume(XmPlayer& player, std::uint32_t level);
+void XmJumpToOrder(XmPlayer& player, std::uint32_t order);
+void XmPause(XmPlayer& player);
+void XmResume(XmPlayer& player);
+std::uint32_t XmGetLevels(const XmPlayer& player);
+std::uint32_t XmGetPosition(const XmPlayer& player);
+std::uint32_t XmGetElapsedMs(const XmPlayer& player);
+const char* XmGetTitle(const XmPlayer& player);
+
+// The program's one player, played on the system's device and threads.
 const XmSharedWord<std::uintptr_t>* XmPlay(const void* source, std::uintptr_t param, std::uint32_t flags);
 void XmStop();
+// Its control and queries.
+void XmSetVolume(std::uint32_t level);
+void XmJumpToOrder(std::uint32_t order);
+void XmPause();
+void XmResume();
+std::uint32_t XmGetLevels();
+std::uint32_t XmGetPosition();
+std::uint32_t XmGetElapsedMs();
+const char* XmGetTitle();

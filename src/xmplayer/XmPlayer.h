@@ -10,9 +10,6 @@
 #include "xmplayer/XmSharedWord.h"
 #include "xmplayer/XmSource.h"
 
-constexpr int XmBlockFrames = 1024;        // one output block: 4096 bytes of 16-bit stereo
-constexpr int XmBlocks = 16;               // OutputBuffer holds 16 blocks, 65536 bytes
-
 // The statistics are written by the output thread and read by the host at any time.
 struct XmRingEntry {
   XmSharedWord<std::uint32_t> RingLevels;    // average |left| << 16 | average |right|
@@ -29,60 +26,69 @@ struct XmStepMemo {
   bool Known = false;
 };
 
-struct XmStatistics {
+// What the host's queries read of a song: its title and its statistics. Releasing the song's
+// heap clears all of it, so that the queries then give an empty title and zeros.
+struct XmSongReport {
+  char Title[XmTitleBytes] = {};  // module name, filtered, zero-terminated
   XmSharedWord<std::uint8_t> ReadIndex = 0;
   XmSharedWord<std::uint32_t> ElapsedMs = 0;
   XmRingEntry StatsRing[XmBlocks] = {};
 };
 
+// Everything of one song but its heap. A load makes it afresh as a whole (XmResetPlayer), so
+// nothing of the song before can leak into the next.
+struct XmSong {
+  XmModule Module = {};
+  XmSongState State = {};
+  XmSongReport Report;
+  std::uint32_t WriteIndex = 0;   // block of OutputBuffer the next XmRenderBlock fills
+  std::uint32_t MixPosition = 0;  // frame of MixBuffer the next mixer run starts at
+  std::uint8_t PlayOnce = 0;
+  XmSharedWord<std::uint8_t> Paused = 0;
+  bool Ended = false;             // a play-once song reached its end
+  // NullSample, what a note plays when the instrument gives none: a record of length 0 with
+  // three zero values. Its data stays silent, but E5x sets its finetune like any sample's, so
+  // it belongs to the song.
+  alignas(XmSample) unsigned char NullSampleRecord[XmSampleBytes(0)] = {};
+  XmStepMemo StepMemo[XmMaxChannels] = {};  // one per channel
+};
+
 class XmOutputDevice;
 class XmThreadSystem;
 
-// Kept from song to song: MasterVolume, Kernel, the source's system, and the device and thread
-// fields, which XmPlay and XmStop own. Everything else belongs to one song and is made afresh by
-// XmResetPlayer.
+// The song, and what is kept from song to song: MasterVolume, Kernel, the source's system, the
+// buffers, and the device and thread fields, which XmPlay and XmStop own.
 struct XmPlayer {
-  XmModule Module = {};
-  XmSongState Song = {};
-  char Title[24] = {};             // module name, filtered, zero-terminated
+  XmSong Song;
   XmHeap Heap;
   XmSource Source;
 
-  XmSharedWord<std::uint32_t> StopRequest = 0;  // nonzero: the output thread ends
-  std::uint32_t WriteIndex = 0;    // block of OutputBuffer the next XmRenderBlock fills
-  std::uint8_t PlayOnce = 0;
-  XmSharedWord<std::uint8_t> Paused = 0;
-  XmSharedWord<std::uint32_t> MasterVolume = 0;  // 32768 = unity; 0 = never set
-  std::uint32_t MixPosition = 0;   // frame of MixBuffer the next mixer run starts at
+  XmSharedWord<std::uint32_t> MasterVolume = 0;  // XmMasterVolumeUnity = unity; 0 = never set
   XmKernel Kernel = XmBestKernel();  // the mixer's and the conversion's; tests choose others
-  bool SongEnded = false;          // a play-once song reached its end
 
-  // Left, right per frame. Also the file source's 8 KB cache while a module loads.
-  alignas(16) std::int32_t MixBuffer[XmBlockFrames * 2] = {};
-  alignas(16) std::int16_t OutputBuffer[XmBlockFrames * 2 * XmBlocks] = {};
-  XmStatistics Stats;
-  // NullSample, what a note plays when the instrument gives none: a record of length 0 with
-  // three zero values. Its data stays silent, but E5x sets its finetune like any sample's, so
-  // it belongs to the song: a load clears it.
-  alignas(XmSample) unsigned char NullSampleRecord[XmSampleBytes(0)] = {};
-  XmStepMemo StepMemo[XmMaxChannels] = {};  // one per channel
+  // Left, right per frame. Also the file source's 8 KB cache while a module loads. On cache
+  // lines of their own, so that no 64-byte access of a vector kernel straddles two, wherever
+  // the fields before them end.
+  alignas(64) std::int32_t MixBuffer[XmBlockSamples] = {};
+  alignas(64) std::int16_t OutputBuffer[XmBlockSamples * XmBlocks] = {};
 
   // The sound device and the output thread while a song plays (XmPlayback.h).
   XmSharedWord<std::uintptr_t> DeviceHandle = 0;  // the open device, 0 when none
   std::uintptr_t ThreadHandle = 0;  // the output thread, 0 when none; only the host's thread uses it
-  bool HeapCreated = false;         // a song's heap is held: released with the statistics and title
+  XmSharedWord<std::uint32_t> StopRequest = 0;  // nonzero: the output thread ends
+  bool HeapCreated = false;         // a song's heap is held: released with the song's report
   XmOutputDevice* Device = nullptr;
   XmThreadSystem* Threads = nullptr;
 
   std::uint8_t* FileCache() { return reinterpret_cast<std::uint8_t*>(MixBuffer); }
-  XmSample& NullSample() { return *std::launder(reinterpret_cast<XmSample*>(NullSampleRecord)); }
-  XmChannel* Channels() { return reinterpret_cast<XmChannel*>(Module.VoicesEnd); }
+  XmSample& NullSample() { return *std::launder(reinterpret_cast<XmSample*>(Song.NullSampleRecord)); }
+  XmChannel* Channels() { return reinterpret_cast<XmChannel*>(Song.Module.VoicesEnd); }
 };
 static_assert(sizeof(XmPlayer::MixBuffer) == XmFileCacheBytes);
 
-// Releases the song's heap and clears every record, position, flag and statistic of the song
-// before, so that a load starts as on a new player. The host chooses PlayOnce and Paused
-// after it. The buffers are left: every block is rendered in full before it is heard.
+// Releases the song's heap and makes the song afresh, so that a load starts as on a new
+// player. The host chooses PlayOnce and Paused after it. The buffers are left: every block is
+// rendered in full before it is heard.
 void XmResetPlayer(XmPlayer& player);
 
 extern XmPlayer Player;

@@ -1,18 +1,14 @@
 #pragma once
 // The records the XM player's parts share: the loaded module (built by the loader) and the
-// replay state (song position, channels, voices). Units: frames at 48,000 per second,
-// positions and steps 32.32, envelope values 16.16, mixer volumes times 128.
+// replay state (song position, channels, voices). Their units are those of XmFormats.h.
 #include <cstddef>
 #include <cstdint>
 
+#include "xmplayer/XmFormats.h"
 #include "xmplayer/XmSharedWord.h"
 
 struct XmVoice;
 struct XmSample;
-
-constexpr int XmOutputRate = 48000;
-// A module has 1 to this many channels; the player keeps per-channel records for all of them.
-constexpr int XmMaxChannels = 64;
 
 // The signed 32-bit fields wrap around as the machine's registers do: slides that never stop
 // take periods, pannings and volumes past the range. The sum's low 32 bits, read as signed;
@@ -43,10 +39,10 @@ struct XmEnvelopePoint {
 };
 
 struct XmInstrument {
-  XmSample* Samples[16];
-  std::uint8_t SampleMap[96];
-  XmEnvelopePoint VolumeEnvelope[12];
-  XmEnvelopePoint PanningEnvelope[12];
+  XmSample* Samples[XmInstrumentSamples];
+  std::uint8_t SampleMap[XmNotes];
+  XmEnvelopePoint VolumeEnvelope[XmMaxEnvelopePoints];
+  XmEnvelopePoint PanningEnvelope[XmMaxEnvelopePoints];
   std::uint8_t VolumePoints;
   std::uint8_t PanningPoints;
   std::uint8_t VolumeSustain;
@@ -104,7 +100,7 @@ struct XmModule {
   std::uint16_t ModuleFlags;      // bit 0: LinearFrequencies
   std::uint16_t DefaultTempo;
   std::uint16_t DefaultBpm;
-  std::uint8_t OrderTable[256];
+  std::uint8_t OrderTable[XmMaxOrders];
 };
 
 constexpr std::uint16_t LinearFrequencies = 1;
@@ -122,11 +118,6 @@ struct XmSongState {
   std::int32_t SamplesPerTick;     // XmSamplesPerTick of the tempo
   std::uint8_t GlobalVolSlideMemory;
 };
-
-// Output frames per tick at a tempo: a tick lasts 2.5 / BPM seconds; BPM 0 counts as 1.
-constexpr std::int32_t XmSamplesPerTick(std::uint32_t bpm) {
-  return XmOutputRate * 5 / 2 / static_cast<std::int32_t>(bpm == 0 ? 1 : bpm);
-}
 
 // Channel flags: what XmUpdateVoice must do at the end of the tick.
 constexpr std::uint8_t FlagVolume = 2;
@@ -219,12 +210,6 @@ struct XmVoice {
   std::uint8_t Backward;
   std::uint8_t Released;  // 1: its channel has moved to the other voice of the pair
 };
-
-// The mixer's volume ramp towards new targets lasts this many frames.
-constexpr std::uint16_t XmRampFrames = 128;
-// A step too small for the mixer's frame count division (below 32 units) is replaced by this
-// fraction, about 40 Hz of source rate.
-constexpr std::uint32_t XmMinimumStepFrac = 3579136;
 
 // Bytes of the leading run of XmVoice fields (FinalVolume through RampLeftDelta).
 constexpr std::size_t XmVoiceCopiedBytes = offsetof(XmVoice, RampLeftDelta) + sizeof(std::int32_t);

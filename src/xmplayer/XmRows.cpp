@@ -11,27 +11,27 @@
 namespace {
 
 const XmCell EmptyCell = {};
-const XmPattern EmptyPattern = {64, 0, nullptr};
+const XmPattern EmptyPattern = {XmEmptyPatternRows, 0, nullptr};
 
 }  // namespace
 
 XmSampleChoice XmChooseSample(XmPlayer& player, const XmChannel& channel) {
-  const XmModule& module = player.Module;
+  const XmModule& module = player.Song.Module;
   const XmInstrument* instrument = &XmEmptyInstrument;
   if (module.InstrumentTable != nullptr && channel.Instrument < (module.InstrumentCount & 0xFF))
     instrument = &module.InstrumentTable[channel.Instrument];
   XmSample* sample = &player.NullSample();
-  if (channel.Note < 96) {
+  if (channel.Note < XmNotes) {
     const std::uint8_t m = instrument->SampleMap[channel.Note];
-    if (m < 16 && instrument->Samples[m] != nullptr) sample = instrument->Samples[m];
+    if (m < XmInstrumentSamples && instrument->Samples[m] != nullptr) sample = instrument->Samples[m];
   }
   return {sample, instrument};
 }
 
 const XmPattern& XmCurrentPattern(const XmPlayer& player) {
-  const XmModule& module = player.Module;
-  const std::int32_t order = player.Song.Order;
-  if (order < 0 || order >= module.SongLength || order >= 256 || module.PatternTable == nullptr)
+  const XmModule& module = player.Song.Module;
+  const std::int32_t order = player.Song.State.Order;
+  if (order < 0 || order >= module.SongLength || order >= XmMaxOrders || module.PatternTable == nullptr)
     return EmptyPattern;
   const std::uint8_t pattern = module.OrderTable[order];
   if (pattern >= module.PatternCount) return EmptyPattern;
@@ -48,14 +48,14 @@ const XmCell& XmCellAt(const XmPattern& pattern, std::int32_t row, std::int32_t 
 }
 
 const XmPattern& XmProcessRow(XmPlayer& player) {
-  XmModule& module = player.Module;
-  XmSongState& song = player.Song;
+  XmModule& module = player.Song.Module;
+  XmSongState& song = player.Song.State;
   const XmPattern& pattern = XmCurrentPattern(player);
   const bool linear = (module.ModuleFlags & LinearFrequencies) != 0;
-  XmRowMemory saved[64];
+  XmRowMemory saved[XmMaxChannels];
   bool jumpSeen = false;
   XmChannel* channels = player.Channels();
-  const std::int32_t count = module.ChannelCount < 64 ? module.ChannelCount : 64;
+  const std::int32_t count = module.ChannelCount < XmMaxChannels ? module.ChannelCount : XmMaxChannels;
 
   for (std::int32_t c = 0; c < count; ++c) {
     XmChannel& channel = channels[c];
@@ -63,7 +63,7 @@ const XmPattern& XmProcessRow(XmPlayer& player) {
     const bool portaRow = cell.CellEffect == EffectTonePorta || cell.CellEffect == EffectTonePortaVolumeSlide;
     if (!portaRow) {
       if (cell.CellInstrument != 0) channel.Instrument = cell.CellInstrument - 1;
-      if (cell.CellNote >= 1 && cell.CellNote <= 96) channel.Note = cell.CellNote - 1;
+      if (cell.CellNote >= 1 && cell.CellNote <= XmNotes) channel.Note = cell.CellNote - 1;
     }
     const XmSampleChoice choice = XmChooseSample(player, channel);
     XmSample& sample = *choice.sample;
@@ -77,7 +77,7 @@ const XmPattern& XmProcessRow(XmPlayer& player) {
     channel.PeriodOffset = 0;
     channel.Flags = FlagVolume;
 
-    if (cell.CellNote >= 1 && cell.CellNote <= 96) {
+    if (cell.CellNote >= 1 && cell.CellNote <= XmNotes) {
       const std::int32_t n = (cell.CellNote - 1) + sample.RelativeNote;
       channel.RealNote = static_cast<std::uint8_t>(n);
       const std::int32_t period = XmNotePeriod(n, sample, linear);
@@ -89,14 +89,14 @@ const XmPattern& XmProcessRow(XmPlayer& player) {
     if (cell.CellInstrument != 0) {
       XmRestartInstrument(channel, sample);
       channel.Panning = sample.SamplePanning;
-      channel.EnvVolume = 64;
-      channel.EnvPanning = 32;
+      channel.EnvVolume = XmMaxVolume;
+      channel.EnvPanning = XmEnvelopePanningCentre;
       channel.Flags |= FlagPanning;
     }
 
-    XmVolumeColumnRow(player, channel, cell.CellVolume);
+    XmVolumeColumnRow(channel, cell.CellVolume);
 
-    if (cell.CellNote >= 97 || cell.CellEffect == EffectKeyOff) channel.KeyOff += 1;
+    if (cell.CellNote >= XmKeyOffNote || cell.CellEffect == EffectKeyOff) channel.KeyOff += 1;
 
     // Without a volume envelope a released key silences the note at once.
     if (!(instrument.VolumeType & 1) && channel.KeyOff != 0) channel.EnvVolume = 0;
@@ -113,25 +113,25 @@ const XmPattern& XmProcessRow(XmPlayer& player) {
 void XmProcessTick(XmPlayer& player) {
   const XmPattern& pattern = XmCurrentPattern(player);
   XmChannel* channels = player.Channels();
-  const std::int32_t count = player.Module.ChannelCount;
+  const std::int32_t count = player.Song.Module.ChannelCount;
   for (std::int32_t c = 0; c < count; ++c) {
     XmChannel& channel = channels[c];
-    const XmCell& cell = XmCellAt(pattern, player.Song.Row, c, count);
+    const XmCell& cell = XmCellAt(pattern, player.Song.State.Row, c, count);
     const XmSampleChoice choice = XmChooseSample(player, channel);
     const XmInstrument& instrument = *choice.instrument;
     channel.VolumeOffset = 0;
     channel.PeriodOffset = 0;
     channel.Flags = 0;
     XmStepEnvelopesAndFadeout(channel, instrument);
-    XmVolumeColumnTick(player, channel, cell.CellVolume);
+    XmVolumeColumnTick(channel, cell.CellVolume);
     XmTickEffect(player, channel, cell, *choice.sample);
     XmUpdateVoice(player, channel, *choice.sample, instrument);
   }
 }
 
 bool XmSequenceTick(XmPlayer& player) {
-  XmSongState& song = player.Song;
-  const XmModule& module = player.Module;
+  XmSongState& song = player.Song.State;
+  const XmModule& module = player.Song.Module;
   if (song.Tick == 0) {
     const std::int32_t order = song.NextOrder;
     const std::int32_t row = song.NextRow;
@@ -147,7 +147,7 @@ bool XmSequenceTick(XmPlayer& player) {
         song.NextOrder = song.Order + 1;
         song.NextRow = 0;
       } else {
-        if (player.PlayOnce) return false;
+        if (player.Song.PlayOnce) return false;
         song.NextOrder = module.RestartPosition < module.SongLength ? module.RestartPosition : 0;
         song.NextRow = 0;
       }

@@ -12,7 +12,7 @@ void XmTriggerVoice(XmPlayer& player, XmChannel& channel, XmSample& sample) {
   if (v->Sample != nullptr) {
     // The sounding note keeps playing on the other voice of the pair and fades out there.
     const std::ptrdiff_t index = &channel - player.Channels();
-    XmVoice* pair = player.Module.VoicesBegin + 2 * index;
+    XmVoice* pair = player.Song.Module.VoicesBegin + 2 * index;
     XmVoice* w = v == pair ? pair + 1 : pair;
     std::memcpy(w, v, XmVoiceCopiedBytes);
     v->FinalVolume = 0;
@@ -36,34 +36,35 @@ void XmTriggerVoice(XmPlayer& player, XmChannel& channel, XmSample& sample) {
 namespace {
 
 void SetTargets(XmVoice& voice, std::int32_t panning) {
-  voice.TargetRight = voice.FinalVolume * panning / 255;
-  voice.TargetLeft = voice.FinalVolume * (255 - panning) / 255;
+  voice.TargetRight = voice.FinalVolume * panning / XmPanningRight;
+  voice.TargetLeft = voice.FinalVolume * (XmPanningRight - panning) / XmPanningRight;
 }
 
 }  // namespace
 
 void XmVolumeStage(const XmPlayer& player, XmChannel& channel, XmVoice& voice) {
   if (channel.Volume < 0) channel.Volume = 0;
-  if (channel.Volume > 64) channel.Volume = 64;
+  if (channel.Volume > XmMaxVolume) channel.Volume = XmMaxVolume;
   if (!(channel.Flags & FlagVolume)) return;
   // Signed 32-bit arithmetic as documented; computed wide and wrapped so that odd envelope
   // values from a damaged module cannot overflow.
   const std::int32_t a = XmWrapAdd(0, (std::int64_t(channel.Volume) + channel.VolumeOffset) * channel.EnvVolume *
-                                          player.Song.GlobalVolume * 255);
-  voice.FinalVolume = static_cast<std::int32_t>((std::int64_t(a) * channel.FadeoutVolume) >> 35);
+                                          player.Song.State.GlobalVolume * XmFinalVolumeFactor);
+  voice.FinalVolume = static_cast<std::int32_t>((std::int64_t(a) * channel.FadeoutVolume) >> XmFinalVolumeShift);
   SetTargets(voice, voice.FinalPanning);
 }
 
 void XmPanningStage(const XmChannel& channel, XmVoice& voice) {
   if (!(channel.Flags & FlagPanning)) return;
   // 32-bit arithmetic that wraps around, for a panning that slides took past its range.
-  const std::int32_t offset = XmWrapAdd(channel.Panning, -128);
+  const std::int32_t offset = XmWrapAdd(channel.Panning, -XmPanningCentre);
   const std::int32_t distance = offset < 0 ? XmWrapAdd(0, -std::int64_t(offset)) : offset;
-  const std::int32_t m = XmWrapAdd(128, -std::int64_t(distance)) >> 5;
-  std::int32_t e = XmWrapAdd(channel.Panning, std::int64_t(XmWrapAdd(channel.EnvPanning, -32)) * m);
+  const std::int32_t m = XmWrapAdd(XmPanningCentre, -std::int64_t(distance)) >> XmEnvelopePanningBits;
+  std::int32_t e =
+      XmWrapAdd(channel.Panning, std::int64_t(XmWrapAdd(channel.EnvPanning, -XmEnvelopePanningCentre)) * m);
   if (e < 0) e = 0;
-  if (e >= 255) {
-    voice.FinalPanning = 255;
+  if (e >= XmPanningRight) {
+    voice.FinalPanning = XmPanningRight;
     voice.TargetRight = voice.FinalVolume;
     voice.TargetLeft = 0;
     return;
@@ -79,9 +80,9 @@ void XmUpdateVoice(XmPlayer& player, XmChannel& channel, XmSample& sample,
   XmVoice& voice = *channel.Voice;
   XmVolumeStage(player, channel, voice);
   XmPanningStage(channel, voice);
-  XmStepMemo& memo = player.StepMemo[&channel - player.Channels()];
+  XmStepMemo& memo = player.Song.StepMemo[&channel - player.Channels()];
   if (!memo.Known || memo.Period != channel.Period || memo.PeriodOffset != channel.PeriodOffset) {
-    const bool linear = (player.Module.ModuleFlags & LinearFrequencies) != 0;
+    const bool linear = (player.Song.Module.ModuleFlags & LinearFrequencies) != 0;
     XmSetStep(voice, XmPeriodFrequency(channel.Period, channel.PeriodOffset, linear));
     memo = {channel.Period, channel.PeriodOffset, voice.StepInt, voice.StepFrac, true};
   } else {

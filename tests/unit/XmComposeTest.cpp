@@ -119,7 +119,7 @@ double PlayedFrequency(const std::string& instrument, const char* note) {
                              "track t\n  " + note + " 01\npattern p 32\n  a t\n"));
   std::vector<std::int16_t> left;
   while (left.size() < 2.5 * 48000) {
-    const std::uint32_t block = player->WriteIndex;
+    const std::uint32_t block = player->Song.WriteIndex;
     EXPECT_TRUE(XmRenderBlock(*player));
     for (int i = 0; i < XmBlockFrames; ++i) left.push_back(player->OutputBuffer[(block * XmBlockFrames + i) * 2]);
   }
@@ -189,8 +189,8 @@ TEST(XmCompose, TheProgramsMusicPlaysItsWholeLoopCleanly) {
   const std::string text = ShippedSource();
   ASSERT_FALSE(text.empty());
   auto player = Load(Compose(text));
-  const XmModule& module = player->Module;
-  EXPECT_EQ(player->Title[0], '\0');
+  const XmModule& module = player->Song.Module;
+  EXPECT_EQ(player->Song.Report.Title[0], '\0');
   EXPECT_EQ(module.ChannelCount, 8);
   EXPECT_EQ(module.ModuleFlags & LinearFrequencies, LinearFrequencies);
   EXPECT_EQ(module.DefaultTempo, 6);
@@ -203,7 +203,7 @@ TEST(XmCompose, TheProgramsMusicPlaysItsWholeLoopCleanly) {
   int peak = 0;
   double squares = 0;
   while (loopFrames == 0 || frames < loopFrames + 2 * 48000) {
-    const std::uint32_t block = player->WriteIndex;
+    const std::uint32_t block = player->Song.WriteIndex;
     ASSERT_TRUE(XmRenderBlock(*player));
     for (int i = 0; i < XmBlockFrames * 2; ++i) {
       const int s = player->OutputBuffer[block * XmBlockFrames * 2 + i];
@@ -211,8 +211,8 @@ TEST(XmCompose, TheProgramsMusicPlaysItsWholeLoopCleanly) {
       squares += double(s) * s;
     }
     frames += XmBlockFrames;
-    if (player->Song.Order == module.SongLength - 1) reachedEnd = true;
-    if (reachedEnd && loopFrames == 0 && player->Song.Order == 0) loopFrames = frames;
+    if (player->Song.State.Order == module.SongLength - 1) reachedEnd = true;
+    if (reachedEnd && loopFrames == 0 && player->Song.State.Order == 0) loopFrames = frames;
     ASSERT_LT(frames, 5u * 60 * 48000) << "the song never loops";
   }
   EXPECT_LT(peak, 32767) << "the output reaches the clamp";

@@ -54,7 +54,7 @@ struct Song {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(Tick());
   }
   XmChannel& Channel(int c = 0) { return player->Channels()[c]; }
-  XmSongState& State() { return player->Song; }
+  XmSongState& State() { return player->Song.State; }
 };
 
 const XmCell Empty = {0, 0, 0, 0, 0};
@@ -150,7 +150,7 @@ std::string Observe(XmPlayer& player, int c, const std::string& fields) {
     if (field != fields.front()) text << ' ';
     if (field != 'r') text << field;
     switch (field) {
-      case 'r': text << player.Song.Order << '.' << player.Song.Row; break;
+      case 'r': text << player.Song.State.Order << '.' << player.Song.State.Row; break;
       case 'p': text << channel.Period; break;
       case 'o': text << channel.PeriodOffset; break;
       case 'v': text << channel.Volume; break;
@@ -386,7 +386,7 @@ TEST(XmEffects, JumpsAndBreaks) {
   Song last(1, {{Empty}, {Effect(13, 0)}}, 1);
   last.module.Restart = 1;
   last.Load();
-  last.player->PlayOnce = 1;
+  last.player->Song.PlayOnce = 1;
   last.Ticks(2);
   EXPECT_EQ(last.State().NextOrder, 0);
   EXPECT_TRUE(last.Tick());
@@ -405,7 +405,7 @@ TEST(XmEffects, AReleasedVoiceGoesIdleOnceSilent) {
     }
     song.Load();
     song.player->Kernel = kernel;
-    const XmVoice* pair = song.player->Module.VoicesBegin;
+    const XmVoice* pair = song.player->Song.Module.VoicesBegin;
     for (int block = 0; block < 4; ++block) ASSERT_TRUE(XmRenderBlock(*song.player));
     // Row 1 started E-4 on the pair's other voice at tick 3 (frame 2880); C-4's ramp to 0
     // lasts 128 frames, so the block after it finds that voice silent.
@@ -443,7 +443,7 @@ TEST(XmEffects, SampleRecordAndOffset) {
   EXPECT_EQ(silent.Channel().Period, 4601);
   silent.Ticks(2);
   const XmVoice& retriggered = *silent.Channel().Voice;
-  EXPECT_EQ(retriggered.Sample, silent.player->Module.InstrumentTable[0].Samples[0]);
+  EXPECT_EQ(retriggered.Sample, silent.player->Song.Module.InstrumentTable[0].Samples[0]);
   EXPECT_EQ(retriggered.StepInt, 0u);
   EXPECT_EQ(retriggered.StepFrac, 753050932u);  // 8416 x 2^32 / 48000
   // The next song starts with NullSample as it was.

@@ -129,7 +129,7 @@ TEST(XmEnvelope, DamagedDefinitionsStayInside) {
 
 TEST(XmEnvelope, FinalVolumeAndPanning) {
   XmPlayer player;
-  player.Song.GlobalVolume = 64;
+  player.Song.State.GlobalVolume = 64;
   XmChannel channel{};
   XmVoice voice{};
   channel.Volume = 64;
@@ -157,7 +157,7 @@ TEST(XmEnvelope, FinalVolumeAndPanning) {
   EXPECT_EQ(voice.TargetLeft, 0);
 
   // Half the global volume halves the final volume; no flag, no change.
-  player.Song.GlobalVolume = 32;
+  player.Song.State.GlobalVolume = 32;
   channel.Flags = 0;
   XmVolumeStage(player, channel, voice);
   EXPECT_EQ(voice.FinalVolume, 127);

@@ -275,20 +275,20 @@ Render RenderWith(const std::vector<std::uint8_t>& bytes, int seconds, XmKernel 
   player->Kernel = kernel;
   for (int block = 0; block < seconds * 48000 / XmBlockFrames && XmRenderBlock(*player); ++block) {
     const std::int16_t* out =
-        player->OutputBuffer + ((player->WriteIndex + XmBlocks - 1) % XmBlocks) * 2 * XmBlockFrames;
+        player->OutputBuffer + ((player->Song.WriteIndex + XmBlocks - 1) % XmBlocks) * 2 * XmBlockFrames;
     r.output.insert(r.output.end(), out, out + 2 * XmBlockFrames);
     r.mix.insert(r.mix.end(), player->MixBuffer, player->MixBuffer + 2 * XmBlockFrames);
-    r.levels.push_back(player->Stats.StatsRing[player->WriteIndex].RingLevels);
+    r.levels.push_back(player->Song.Report.StatsRing[player->Song.WriteIndex].RingLevels);
   }
   // Each render has its own heap: the voice's sample is told by its instrument and slot.
   const auto sampleId = [&](const XmSample* sample) -> std::uintptr_t {
     if (sample == nullptr) return 0;
-    for (int i = 0; i < (player->Module.InstrumentCount & 0xFF); ++i)
+    for (int i = 0; i < (player->Song.Module.InstrumentCount & 0xFF); ++i)
       for (int j = 0; j < 16; ++j)
-        if (player->Module.InstrumentTable[i].Samples[j] == sample) return 2 + 16 * i + j;
+        if (player->Song.Module.InstrumentTable[i].Samples[j] == sample) return 2 + 16 * i + j;
     return 1;
   };
-  for (const XmVoice* v = player->Module.VoicesBegin; v != player->Module.VoicesEnd; ++v) {
+  for (const XmVoice* v = player->Song.Module.VoicesBegin; v != player->Song.Module.VoicesEnd; ++v) {
     XmVoice copy = *v;
     copy.Sample = reinterpret_cast<XmSample*>(sampleId(v->Sample));
     r.voices.push_back(State(copy));

@@ -12,7 +12,7 @@ namespace {
 
 // What the replay parts rely on in every loaded module, whatever the file said.
 void ExpectSafeToPlay(const XmPlayer& player, const std::string& name) {
-  const XmModule& module = player.Module;
+  const XmModule& module = player.Song.Module;
   ASSERT_GE(module.ChannelCount, 1) << name;
   ASSERT_LE(module.ChannelCount, 64) << name;
   ASSERT_GE(module.SongLength, 1) << name;
@@ -60,7 +60,7 @@ TEST(XmLoaderCorpus, EveryModuleLoadsOrIsRefusedTheSameFromMemoryAndFile) {
     ++loadedCount;
     ExpectSafeToPlay(*fromMemory, name);
     EXPECT_EQ(fromMemory->Heap.BytesInUse(), fromFile->Heap.BytesInUse()) << name;
-    EXPECT_EQ(fromMemory->Module.PatternCount, fromFile->Module.PatternCount) << name;
+    EXPECT_EQ(fromMemory->Song.Module.PatternCount, fromFile->Song.Module.PatternCount) << name;
   }
   // Only the deliberately broken and truncated files may be refused.
   EXPECT_GE(loadedCount, static_cast<int>(paths.size()) - 8);

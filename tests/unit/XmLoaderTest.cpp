@@ -22,8 +22,10 @@ struct Loaded {
   std::unique_ptr<XmPlayer> player = std::make_unique<XmPlayer>();
   XmLoadError error = XmLoadError::None;
   int ok = 0;
-  XmModule& module() { return player->Module; }
-  XmSample& sample(int instrument, int index) { return *player->Module.InstrumentTable[instrument].Samples[index]; }
+  XmModule& module() { return player->Song.Module; }
+  XmSample& sample(int instrument, int index) {
+    return *player->Song.Module.InstrumentTable[instrument].Samples[index];
+  }
 };
 
 std::unique_ptr<Loaded> LoadBytes(const std::vector<std::uint8_t>& bytes, std::size_t heapLimit = XmHeap::Limit) {
@@ -61,7 +63,7 @@ TEST(XmLoaderHeader, SetsUpModuleSongStateChannelsAndVoices) {
   EXPECT_EQ(module.RestartPosition, 7);
   EXPECT_EQ(module.ModuleFlags & LinearFrequencies, 1);
   EXPECT_EQ(module.DefaultTempo, 5);
-  const XmSongState& song = loaded->player->Song;
+  const XmSongState& song = loaded->player->Song.State;
   EXPECT_EQ(song.SamplesPerTick, 800);  // 120000 / 150
   EXPECT_EQ(song.GlobalVolume, 64);
   EXPECT_EQ(song.Speed, 5);
@@ -88,7 +90,7 @@ TEST(XmLoaderHeader, BpmZeroGivesLongestTick) {
   source.Bpm = 0;
   auto loaded = LoadModule(source);
   ASSERT_TRUE(loaded->ok);
-  EXPECT_EQ(loaded->player->Song.SamplesPerTick, 120000);
+  EXPECT_EQ(loaded->player->Song.State.SamplesPerTick, 120000);
 }
 
 TEST(XmLoaderHeader, TitleKeepsOnlyPrintableBytes) {
@@ -96,12 +98,12 @@ TEST(XmLoaderHeader, TitleKeepsOnlyPrintableBytes) {
   source.Title = std::string("A\x86" "B\tC\x7F" "D\x1F", 8);
   auto loaded = LoadModule(source);
   ASSERT_TRUE(loaded->ok);
-  EXPECT_STREQ(loaded->player->Title, "ABC\x7F" "D");
+  EXPECT_STREQ(loaded->player->Song.Report.Title, "ABC\x7F" "D");
 
   source.Title = "Twenty characters!!!";
   loaded = LoadModule(source);
-  EXPECT_STREQ(loaded->player->Title, "Twenty characters!!!");
-  for (int i = 20; i < 24; ++i) EXPECT_EQ(loaded->player->Title[i], 0);
+  EXPECT_STREQ(loaded->player->Song.Report.Title, "Twenty characters!!!");
+  for (int i = 20; i < 24; ++i) EXPECT_EQ(loaded->player->Song.Report.Title[i], 0);
 }
 
 TEST(XmLoaderPatterns, OrderTableRaisesPatternCountWithEmptyPatterns) {

@@ -230,9 +230,9 @@ TEST_P(XmMixer, VoicesSumWithWrapAround) {
   for (XmVoice& v : voices) v = Steady(s.sample, 127, 0, 1.0);
   voices[9].Sample = nullptr;  // idle: skipped, untouched
   voices[9].Position = 77;
-  player->Module.VoicesBegin = voices;
-  player->Module.VoicesEnd = voices + 10;
-  player->MixPosition = 3;
+  player->Song.Module.VoicesBegin = voices;
+  player->Song.Module.VoicesEnd = voices + 10;
+  player->Song.MixPosition = 3;
   XmMixVoices(*player, 2);
   // Each voice adds 32767 x 64 x 16256 / 128; nine of them pass 2^31 and wrap.
   EXPECT_EQ(player->MixBuffer[6], -1897995712);

@@ -61,13 +61,13 @@ Render Offline(const std::vector<std::uint8_t>& module, int blocks, std::uint32_
   Render render;
   if (!XmLoadModuleFromMemory(*player, module.data(), static_cast<std::uint32_t>(module.size()))) return render;
   player->MasterVolume = volume;
-  player->PlayOnce = once ? 1 : 0;
+  player->Song.PlayOnce = once ? 1 : 0;
   for (int i = 0; i < blocks; ++i) {
-    const std::uint32_t block = player->WriteIndex;
+    const std::uint32_t block = player->Song.WriteIndex;
     if (!XmRenderBlock(*player)) break;
     const auto* data = reinterpret_cast<const std::uint8_t*>(player->OutputBuffer) + block * BlockBytes;
     render.bytes.insert(render.bytes.end(), data, data + BlockBytes);
-    render.positions.push_back(player->Stats.StatsRing[block].RingPosition);
+    render.positions.push_back(player->Song.Report.StatsRing[block].RingPosition);
   }
   return render;
 }
@@ -115,7 +115,8 @@ struct Playback {
     EXPECT_EQ(player->Heap.BytesInUse(), 0u) << label;
     EXPECT_STREQ(XmGetTitle(*player), "") << label;
     EXPECT_EQ(XmGetElapsedMs(*player), 0u) << label;
-    for (const XmRingEntry& entry : player->Stats.StatsRing) EXPECT_EQ(entry.RingLevels | entry.RingPosition, 0u) << label;
+    for (const XmRingEntry& entry : player->Song.Report.StatsRing)
+      EXPECT_EQ(entry.RingLevels | entry.RingPosition, 0u) << label;
   }
 };
 
@@ -135,7 +136,8 @@ TEST(XmPlayback, TheDeviceGetsTheOfflineRenderBlockByBlock) {
 
   // Held in block 40 (slot 8), after 40 blocks were left and rendered anew: the renderer has
   // caught up when the count of blocks it rendered, ReadIndex, reaches that slot.
-  ASSERT_TRUE(WaitUntil([&] { return playback.device.Entered() == 41 && playback.player->Stats.ReadIndex == 40 % 16; }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return playback.device.Entered() == 41 && playback.player->Song.Report.ReadIndex == 40 % 16; }));
   EXPECT_EQ(FirstDifference(playback.device.Captured(), Blocks(want.bytes, 0, 41)), -1);
   // The position reported is that of the block being heard.
   EXPECT_EQ(XmGetPosition(*playback.player), want.positions[40]);
@@ -153,7 +155,7 @@ TEST(XmPlayback, PauseRendersSilenceAndStopsTheClock) {
   const std::vector<std::uint8_t> silent = playback.device.Captured();
   EXPECT_TRUE(std::all_of(silent.begin(), silent.end(), [](std::uint8_t b) { return b == 0; }));
   EXPECT_EQ(XmGetElapsedMs(*playback.player), 0u);
-  EXPECT_EQ(playback.player->Stats.ReadIndex, 0);
+  EXPECT_EQ(playback.player->Song.Report.ReadIndex, 0);
 
   XmResume(*playback.player);
   playback.device.HoldAt(90);
@@ -267,7 +269,8 @@ TEST(XmPlayback, ASecondPlayReleasesTheFirstBeforeReadingTheSecond) {
   EXPECT_STREQ(XmGetTitle(*playback.player), "second");
   EXPECT_EQ(XmGetElapsedMs(*playback.player), 0u);
   EXPECT_EQ(XmGetPosition(*playback.player), 0u);
-  for (const XmRingEntry& entry : playback.player->Stats.StatsRing) EXPECT_EQ(entry.RingLevels | entry.RingPosition, 0u);
+  for (const XmRingEntry& entry : playback.player->Song.Report.StatsRing)
+    EXPECT_EQ(entry.RingLevels | entry.RingPosition, 0u);
   XmStop(*playback.player);
   EXPECT_EQ(secondDevice.Calls().closes, 1);
   EXPECT_EQ(playback.device.Calls().faults + secondDevice.Calls().faults, 0);
@@ -300,8 +303,8 @@ TEST(XmPlayback, FlagsChooseSourcePlayOnceAndPause) {
         << c.flags;
     EXPECT_EQ(library.fileOpens, c.fileOpens) << c.flags;
     EXPECT_EQ(library.resourceFinds, c.resourceFinds) << c.flags;
-    EXPECT_EQ(playback.player->PlayOnce, c.once) << c.flags;
-    EXPECT_EQ(playback.player->Paused, c.paused) << c.flags;
+    EXPECT_EQ(playback.player->Song.PlayOnce, c.once) << c.flags;
+    EXPECT_EQ(playback.player->Song.Paused, c.paused) << c.flags;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "XmCorpus.h"
 #include "xmplayer/XmLoader.h"
+#include "xmplayer/XmPlayback.h"
 #include "xmplayer/XmPlayer.h"
 #include "xmplayer/XmRender.h"
 #include "xmwriter/XmRunawayModule.h"
@@ -43,12 +44,12 @@ TEST(XmRender, ControlEntries) {
   XmSetVolume(*player, 15);
   EXPECT_EQ(player->MasterVolume, 3277u);  // round(32768 x 10^-1)
 
-  player->Module.SongLength = 5;
+  player->Song.Module.SongLength = 5;
   XmJumpToOrder(*player, 0x10004);  // low 16 bits: 4
-  EXPECT_EQ(player->Song.NextOrder, 4);
-  EXPECT_EQ(player->Song.NextRow, 0);
+  EXPECT_EQ(player->Song.State.NextOrder, 4);
+  EXPECT_EQ(player->Song.State.NextRow, 0);
   XmJumpToOrder(*player, 5);
-  EXPECT_EQ(player->Song.NextOrder, 0);
+  EXPECT_EQ(player->Song.State.NextOrder, 0);
 }
 
 XmWriterSample Tone(std::int8_t amplitude) {
@@ -86,55 +87,55 @@ TEST(XmRender, SilentModuleRendersZeros) {
   auto player = Load(XmWriteModule(NoteModule(0)));
   for (int block = 0; block < 40; ++block) ASSERT_TRUE(XmRenderBlock(*player));
   for (std::int16_t s : player->OutputBuffer) ASSERT_EQ(s, 0);
-  EXPECT_EQ(player->Stats.StatsRing[3].RingLevels, 0u);
+  EXPECT_EQ(player->Song.Report.StatsRing[3].RingLevels, 0u);
 }
 
 TEST(XmRender, ElapsedTimeDropsFractionsPerRun) {
   auto player = Load(XmWriteModule(NoteModule(0)));  // 125 BPM: 960 frames per tick
   ASSERT_TRUE(XmRenderBlock(*player));
-  EXPECT_EQ(player->Stats.ElapsedMs, 21u);  // 960 -> 20, 64 -> 1
+  EXPECT_EQ(player->Song.Report.ElapsedMs, 21u);  // 960 -> 20, 64 -> 1
   ASSERT_TRUE(XmRenderBlock(*player));
-  EXPECT_EQ(player->Stats.ElapsedMs, 41u);  // 896 -> 18, 128 -> 2
-  EXPECT_EQ(player->WriteIndex, 2u);
+  EXPECT_EQ(player->Song.Report.ElapsedMs, 41u);  // 896 -> 18, 128 -> 2
+  EXPECT_EQ(player->Song.WriteIndex, 2u);
 }
 
 TEST(XmRender, PositionLevelsAndPause) {
   auto player = Load(XmWriteModule(NoteModule(100)));
   ASSERT_TRUE(XmRenderBlock(*player));
   // Ticks of 960 frames at speed 6: the first block ends on row 0 of order 0.
-  EXPECT_EQ(player->Stats.StatsRing[0].RingPosition, 0u);
-  EXPECT_GT(player->Stats.StatsRing[1].RingLevels >> 16, 0u);  // left level of block 0
-  EXPECT_EQ(player->Stats.StatsRing[1].RingLevels & 0xFFFF, player->Stats.StatsRing[1].RingLevels >> 16);
+  EXPECT_EQ(player->Song.Report.StatsRing[0].RingPosition, 0u);
+  EXPECT_GT(player->Song.Report.StatsRing[1].RingLevels >> 16, 0u);  // left level of block 0
+  EXPECT_EQ(player->Song.Report.StatsRing[1].RingLevels & 0xFFFF, player->Song.Report.StatsRing[1].RingLevels >> 16);
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(XmRenderBlock(*player));
   // Block 5 ends at frame 6144, after row 1 began at 5760; block 20 (entry 4) ends at 21504,
   // in row 3 (ticks 18..23 start at 17280..22080).
-  EXPECT_EQ(player->Stats.StatsRing[5].RingPosition, 1u);
-  EXPECT_EQ(player->Stats.StatsRing[4].RingPosition, 3u);
+  EXPECT_EQ(player->Song.Report.StatsRing[5].RingPosition, 1u);
+  EXPECT_EQ(player->Song.Report.StatsRing[4].RingPosition, 3u);
   XmPause(*player);
-  const XmSongState before = player->Song;
-  const std::uint32_t elapsed = player->Stats.ElapsedMs;
-  const std::uint32_t index = player->WriteIndex;
+  const XmSongState before = player->Song.State;
+  const std::uint32_t elapsed = player->Song.Report.ElapsedMs;
+  const std::uint32_t index = player->Song.WriteIndex;
   ASSERT_TRUE(XmRenderBlock(*player));
-  EXPECT_EQ(player->Song.Row, before.Row);
-  EXPECT_EQ(player->Song.SamplesLeftInTick, before.SamplesLeftInTick);
-  EXPECT_EQ(player->Stats.ElapsedMs, elapsed);
+  EXPECT_EQ(player->Song.State.Row, before.Row);
+  EXPECT_EQ(player->Song.State.SamplesLeftInTick, before.SamplesLeftInTick);
+  EXPECT_EQ(player->Song.Report.ElapsedMs, elapsed);
   for (int i = 0; i < XmBlockFrames * 2; ++i) ASSERT_EQ(player->OutputBuffer[index * XmBlockFrames * 2 + i], 0);
-  EXPECT_EQ(player->Stats.StatsRing[player->WriteIndex].RingLevels, 0u);
+  EXPECT_EQ(player->Song.Report.StatsRing[player->Song.WriteIndex].RingLevels, 0u);
   XmResume(*player);
   ASSERT_TRUE(XmRenderBlock(*player));
-  EXPECT_GT(player->Stats.ElapsedMs, elapsed);
+  EXPECT_GT(player->Song.Report.ElapsedMs, elapsed);
 }
 
 TEST(XmRender, PlayOnceEndsAtTheLastRow) {
   auto player = Load(XmWriteModule(NoteModule(100)));
-  player->PlayOnce = 1;
+  player->Song.PlayOnce = 1;
   // Two orders of 16 rows at 6 x 960 frames: the last row starts at 31 x 5760 frames.
   int blocks = 0;
   while (XmRenderBlock(*player)) ASSERT_LT(++blocks, 1000);
   EXPECT_EQ(blocks, 31 * 5760 / 1024);
-  EXPECT_TRUE(player->SongEnded);
-  EXPECT_EQ(player->Song.Order, 1);
-  EXPECT_EQ(player->Song.Row, 15);
+  EXPECT_TRUE(player->Song.Ended);
+  EXPECT_EQ(player->Song.State.Order, 1);
+  EXPECT_EQ(player->Song.State.Row, 15);
 }
 
 // A load keeps nothing of the song before it (only the volume the host chose): a player that
@@ -144,17 +145,17 @@ TEST(XmRender, ASecondLoadStartsClean) {
   secondSource.Title = "second";
   const std::vector<std::uint8_t> second = XmWriteModule(secondSource);
   auto reused = Load(XmWriteModule(NoteModule(100)));
-  reused->PlayOnce = 1;
+  reused->Song.PlayOnce = 1;
   int blocks = 0;
   while (XmRenderBlock(*reused)) ASSERT_LT(++blocks, 1000);
   XmPause(*reused);
   ASSERT_TRUE(XmLoadModuleFromMemory(*reused, second.data(), static_cast<std::uint32_t>(second.size())));
-  EXPECT_FALSE(reused->SongEnded);
-  EXPECT_EQ(reused->Paused, 0);
-  EXPECT_EQ(reused->PlayOnce, 0);
-  EXPECT_EQ(reused->WriteIndex, 0u);
+  EXPECT_FALSE(reused->Song.Ended);
+  EXPECT_EQ(reused->Song.Paused, 0);
+  EXPECT_EQ(reused->Song.PlayOnce, 0);
+  EXPECT_EQ(reused->Song.WriteIndex, 0u);
   EXPECT_EQ(XmGetElapsedMs(*reused), 0u);
-  for (const XmRingEntry& entry : reused->Stats.StatsRing) EXPECT_EQ(entry.RingLevels | entry.RingPosition, 0u);
+  for (const XmRingEntry& entry : reused->Song.Report.StatsRing) EXPECT_EQ(entry.RingLevels | entry.RingPosition, 0u);
   EXPECT_STREQ(XmGetTitle(*reused), "second");
   EXPECT_EQ(reused->MasterVolume, 32768u);
 
@@ -165,11 +166,11 @@ TEST(XmRender, ASecondLoadStartsClean) {
   }
   EXPECT_TRUE(std::equal(std::begin(reused->OutputBuffer), std::end(reused->OutputBuffer),
                          std::begin(fresh->OutputBuffer)));
-  EXPECT_EQ(reused->WriteIndex, fresh->WriteIndex);
-  EXPECT_EQ(reused->Stats.ElapsedMs, fresh->Stats.ElapsedMs);
+  EXPECT_EQ(reused->Song.WriteIndex, fresh->Song.WriteIndex);
+  EXPECT_EQ(reused->Song.Report.ElapsedMs, fresh->Song.Report.ElapsedMs);
   for (int i = 0; i < XmBlocks; ++i) {
-    EXPECT_EQ(reused->Stats.StatsRing[i].RingLevels, fresh->Stats.StatsRing[i].RingLevels) << i;
-    EXPECT_EQ(reused->Stats.StatsRing[i].RingPosition, fresh->Stats.StatsRing[i].RingPosition) << i;
+    EXPECT_EQ(reused->Song.Report.StatsRing[i].RingLevels, fresh->Song.Report.StatsRing[i].RingLevels) << i;
+    EXPECT_EQ(reused->Song.Report.StatsRing[i].RingPosition, fresh->Song.Report.StatsRing[i].RingPosition) << i;
   }
 }
 
@@ -177,7 +178,7 @@ TEST(XmRender, ASecondLoadStartsClean) {
 // 2FF past the signed 32-bit range, which wraps around (the sanitizers report any overflow).
 TEST(XmRender, RunawaySlidesWrapAround) {
   auto player = Load(XmWriteModule(XmRunawaySlidesModule()));
-  ASSERT_EQ(player->Song.SamplesPerTick, 1);
+  ASSERT_EQ(player->Song.State.SamplesPerTick, 1);
   const XmChannel& porta = player->Channels()[0];
   std::int32_t last = 0;
   bool wrapped = false;  // only a wrap and the hold at 1 after it lower that period
@@ -198,7 +199,7 @@ TEST_P(SharedModule, RendersWithoutFault) {
   auto player = std::make_unique<XmPlayer>();
   if (!XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) return;
   player->MasterVolume = 32768;
-  player->PlayOnce = 1;
+  player->Song.PlayOnce = 1;
   const int blocks = 30 * 48000 / XmBlockFrames;
   for (int i = 0; i < blocks && XmRenderBlock(*player); ++i) {
   }

@@ -42,7 +42,7 @@ std::string Reason(XmSourceKind kind, const void* source, std::uintptr_t param, 
   XmLoadError why = XmLoadError::None;
   if (!XmLoadModuleFromSource(*player, kind, source, param, &why)) return XmLoadErrorText(why);
   if (once) {
-    player->PlayOnce = 1;
+    player->Song.PlayOnce = 1;
     for (int block = 0; block < XmBlocks; ++block)
       if (!XmRenderBlock(*player)) return "the song ends before the device's buffer is full";
   }

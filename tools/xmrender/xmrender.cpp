@@ -12,6 +12,7 @@
 #include "base/LittleEndian.h"
 #include "base/UniqueHandle.h"
 #include "xmplayer/XmLoader.h"
+#include "xmplayer/XmPlayback.h"
 #include "xmplayer/XmPlayer.h"
 #include "xmplayer/XmRender.h"
 
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "xmrender: %s: %s\n", paths[0], XmLoadErrorText(why));
     return 1;
   }
-  player->PlayOnce = once ? 1 : 0;
+  player->Song.PlayOnce = once ? 1 : 0;
   XmSetVolume(*player, static_cast<std::uint32_t>(level > 25 ? 25 : level));
   if (orderGiven) XmJumpToOrder(*player, static_cast<std::uint32_t>(order));
 
@@ -112,11 +113,11 @@ int main(int argc, char** argv) {
 
   const std::uint64_t wanted = static_cast<std::uint64_t>(seconds) * 48000;
   std::uint64_t frames = 0;
-  std::uint32_t unwritten = player->WriteIndex;  // first block rendered but not yet written
+  std::uint32_t unwritten = player->Song.WriteIndex;  // first block rendered but not yet written
   std::uint64_t pending = 0;                     // its frames and those of the blocks after it
   const auto flush = [&] {
     std::fwrite(player->OutputBuffer + unwritten * XmBlockFrames * 2, 4, pending, out.Get());
-    unwritten = player->WriteIndex;
+    unwritten = player->Song.WriteIndex;
     pending = 0;
   };
   const auto start = std::chrono::steady_clock::now();
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
     const std::uint64_t take = std::min<std::uint64_t>(XmBlockFrames, wanted - frames);
     pending += take;
     frames += take;
-    if (player->WriteIndex == 0 || frames == wanted) flush();
+    if (player->Song.WriteIndex == 0 || frames == wanted) flush();
   }
   if (pending != 0) flush();
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
   const bool failed = std::ferror(out.Get()) != 0;
   const bool written = CloseFile(out) && !failed;
 
-  std::printf("title: %s\n", player->Title);
+  std::printf("title: %s\n", player->Song.Report.Title);
   std::printf("frames: %llu\n", static_cast<unsigned long long>(frames));
   const double audio = double(frames) / 48000.0;
   std::printf("speed: %.0fx real time\n", elapsed > 0 ? audio / elapsed : 0.0);
