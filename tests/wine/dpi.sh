@@ -8,7 +8,10 @@
 #    without blending) and, at 192 dpi, is made of 2 x 2 squares;
 #  - the About box is 250 x 192 inside times the whole factor nearest to dpi / 96, halves up
 #    (1, 2, 2), and on screen every pixel of its picture is a square of one colour that size.
-# Screenshots of both at each density are left in the artifacts.
+# At 120 dpi both are also told that they moved to a monitor of 192 dpi (WM_DPICHANGED, as the
+# system sends it; Wine has one density for all): the dialog's controls move to their places at
+# 192 and back at 120, and the About box shows 2 x 2 squares. Screenshots are left in the
+# artifacts.
 . "$(dirname "$0")/lib.sh"
 wt_start
 saver=$WT_DRIVE/saver
@@ -32,27 +35,16 @@ shot() {
   echo "${png%.png}.rgb"
 }
 
-for case in 120:-13:1 144:-16:2 192:-21:2; do
-  # The font's height for 8 points and the About box's factor, worked by hand: 8 * dpi / 72 is
-  # 13.3, 16 and 21.3; dpi / 96 is 1.25, 1.5 and 2.
-  IFS=: read -r dpi height factor <<< "$case"
-  label=$dpi-dpi
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f > /dev/null 2>&1 &&
-    wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f > /dev/null 2>&1 ||
-    fail "$label: cannot set LogPixels"
-  timeout 20 wineserver -w || fail "$label: Wine did not end before the start"
-  s() { echo $((($1 * dpi + 48) / 96)); }  # a length of the layout at this density, halves up
-
-  wine "$saver/kestrune.scr" /c &
-  pid=$!
-  [ "$(probe wait 30)" = form ] || { wt_shot "$label-start" > /dev/null; fail "$label: the dialog did not show"; }
-  sleep 0.5
+s() { echo $((($1 * dpi + 48) / 96)); }  # a length of the layout at the density $dpi, halves up
+# laid_out DPI HEIGHT: every control of the dialog where the layout puts it at DPI, the font
+# being HEIGHT pixels high there. Sets d, by how much the left labels' column was widened.
+laid_out() {
+  local dpi=$1 height=$2 form w1 w2 panel button line x y w h
   form=$(probe form)
   w1=$(probe textwidth "Screen resolution :" "$height") w2=$(probe textwidth "Screen format :" "$height")
   d=$((w1 - $(s 90) > w2 - $(s 75) ? w1 - $(s 90) : w2 - $(s 75))); [ $d -gt 0 ] || d=0
   panel=$(s 184) button=$(($(s 184) + $(s 6)))  # the buttons lie in the panel
-  for line in "caption Configuration" "client $(s 314) $(s 218)" \
-              "control 100 KestrunePanel 0 $panel $(s 314) $(s 34)" "control 101 Static 0 $panel $(s 314) $(s 2)" \
+  for line in "control 100 KestrunePanel 0 $panel $(s 314) $(s 34)" "control 101 Static 0 $panel $(s 314) $(s 2)" \
               "control 1 Button $(s 160) $button $(s 75) $(s 25)" "control 2 Button $(s 236) $button $(s 75) $(s 25)" \
               "control 102 Button $(s 5) $button $(s 75) $(s 25)" \
               "control 103 Button $(($(s 94) + d)) $(s 133) $(s 145) $(s 17)" \
@@ -63,12 +55,48 @@ for case in 120:-13:1 144:-16:2 192:-21:2; do
               "control 108 Static $(s 18) $(s 109) $(($(s 75) + d)) $(s 13)" \
               "control 112 Static $(s 8) $(s 8) $(s 228) $(s 13)" "control 111 Static $(s 257) $(s 4) $(s 48) $(s 48)" \
               "control 109 Static 0 0 $(s 314) $(s 57)" "control 110 Static 0 $(s 57) $(s 314) $(s 2)"; do
-    has "the dialog" "$line" "$form"
+    has "the dialog at $dpi dpi" "$line" "$form"
   done
-  echo "$label: the left column widened by $d"
   read -r _ _ _ x y w h <<< "$(grep '^control 113 ' <<< "$form")"
   [ "$x $y $h" = "$(s 14) $(s 27) $(s 13)" ] && [ "$w" -gt "$(s 120)" ] && [ $((x + w)) -le "$(s 257)" ] ||
-    fail "$label: title label at $x $y $w $h"
+    fail "$label: title label at $x $y $w $h at $dpi dpi"
+}
+
+# squares FACTOR NAME: a screenshot of the About box's picture (at its client area's top left),
+# every pixel a FACTOR x FACTOR square (a shot taken while a frame is painted may tear: three
+# tries), with the sky, landscape, clouds, sprite and princess: many colours.
+squares() {
+  local factor=$1 about ox oy cw ch raw colours try
+  about=$(probe about)
+  read -r ox oy <<< "$(field origin "$about")"
+  cw=$((250 * factor)) ch=$((192 * factor))
+  for try in 1 2 3; do
+    raw=$(shot "$2" "${cw}x$ch+$ox+$oy")
+    colours=$(python3 "$pixels" squares "$raw" "$cw" "$ch" "$factor" 0 0 "$cw" "$ch") && break
+    echo "$label: try $try: $colours"
+    [ $try = 3 ] && fail "$label: the About box's pixels are not $factor x $factor squares"
+  done
+  [ "${colours#colours }" -ge 8 ] || fail "$label: the About box shows only $colours"
+}
+
+for case in 120:-13:1 144:-16:2 192:-21:2; do
+  # The font's height for 8 points and the About box's factor, worked by hand: 8 * dpi / 72 is
+  # 13.3, 16 and 21.3; dpi / 96 is 1.25, 1.5 and 2.
+  IFS=: read -r dpi height factor <<< "$case"
+  label=$dpi-dpi
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f > /dev/null 2>&1 &&
+    wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f > /dev/null 2>&1 ||
+    fail "$label: cannot set LogPixels"
+  timeout 20 wineserver -w || fail "$label: Wine did not end before the start"
+  wine "$saver/kestrune.scr" /c &
+  pid=$!
+  [ "$(probe wait 30)" = form ] || { wt_shot "$label-start" > /dev/null; fail "$label: the dialog did not show"; }
+  sleep 0.5
+  laid_out "$dpi" "$height"
+  echo "$label: the left column widened by $d"
+  form=$(probe form)
+  has "the dialog" "caption Configuration" "$form"
+  has "the dialog" "client $(s 314) $(s 218)" "$form"
   read -r _ dx dy <<< "$(grep '^centre ' <<< "$form")"
   [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] || fail "$label: not centred ($dx $dy, doubled)"
 
@@ -90,8 +118,7 @@ for case in 120:-13:1 144:-16:2 192:-21:2; do
   read -r x y w h <<< "$(field window "$form")"
   wt_shot "config-dialog-$dpi" "${w}x$h+$x+$y" > /dev/null
 
-  # The About box, at the whole factor; every pixel of its picture a square (a shot taken while
-  # a frame is being painted may tear: three tries).
+  # The About box at the whole factor, centred.
   key alt+a
   [ "$(probe about-wait 10)" = about ] || fail "$label: Alt+A opened no About box"
   sleep 1
@@ -99,20 +126,26 @@ for case in 120:-13:1 144:-16:2 192:-21:2; do
   has "the About box" "client $((250 * factor)) $((192 * factor))" "$about"
   read -r dx dy <<< "$(field centre "$about")"
   [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] || fail "$label: the About box is not centred ($dx $dy, doubled)"
-  read -r ox oy <<< "$(field origin "$about")"
-  cw=$((250 * factor)) ch=$((192 * factor))
-  for try in 1 2 3; do
-    raw=$(shot "about-$dpi-client" "${cw}x$ch+$ox+$oy")
-    colours=$(python3 "$pixels" squares "$raw" "$cw" "$ch" "$factor" 0 0 "$cw" "$ch") && break
-    echo "$label: try $try: $colours"
-    [ $try = 3 ] && fail "$label: the About box's pixels are not $factor x $factor squares"
-  done
-  # The sky, the landscape, clouds, sprite and princess: many colours, not an empty frame.
-  [ "${colours#colours }" -ge 8 ] || fail "$label: the About box shows only $colours"
+  squares "$factor" "about-$dpi-client"
   read -r x y w h <<< "$(field window "$about")"
   wt_shot "about-box-$dpi" "${w}x$h+$x+$y" > /dev/null
+  if [ "$dpi" = 120 ]; then
+    probe dpichanged 192 about > /dev/null || fail "$label: the About box was not told of 192 dpi"
+    sleep 0.3
+    squares 2 "about-moved-to-192-client"
+  fi
   key Escape
   probe about-gone 5 > /dev/null || fail "$label: Escape did not close the About box"
+  if [ "$dpi" = 120 ]; then
+    probe dpichanged 192 > /dev/null || fail "$label: the dialog was not told of 192 dpi"
+    sleep 0.3
+    laid_out 192 -21
+    read -r x y w h <<< "$(field window "$(probe form)")"
+    wt_shot "config-dialog-moved-to-192" "${w}x$h+$x+$y" > /dev/null
+    probe dpichanged 120 > /dev/null || fail "$label: the dialog was not told of 120 dpi"
+    sleep 0.3
+    laid_out 120 -13
+  fi
   key Escape
   for _ in $(seq 100); do alive "$pid" || break; sleep 0.1; done
   alive "$pid" && { kill "$pid"; fail "$label: the dialog did not close"; }
