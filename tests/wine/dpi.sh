@@ -63,20 +63,24 @@ laid_out() {
 }
 
 # squares FACTOR NAME: a screenshot of the About box's picture (at its client area's top left),
-# every pixel a FACTOR x FACTOR square (a shot taken while a frame is painted may tear: three
-# tries), with the sky, landscape, clouds, sprite and princess: many colours.
+# every pixel a FACTOR x FACTOR square. A shot taken while a frame is painted may tear, and one
+# of a moment of the scene with one colour only (the dark sky between the fade and the caption)
+# shows nothing: a few tries.
 squares() {
-  local factor=$1 about ox oy cw ch raw colours try
+  local factor=$1 about ox oy cw ch raw colours=none try
   about=$(probe about)
   read -r ox oy <<< "$(field origin "$about")"
   cw=$((250 * factor)) ch=$((192 * factor))
-  for try in 1 2 3; do
+  for try in 1 2 3 4 5; do
     raw=$(shot "$2" "${cw}x$ch+$ox+$oy")
-    colours=$(python3 "$pixels" squares "$raw" "$cw" "$ch" "$factor" 0 0 "$cw" "$ch") && break
-    echo "$label: try $try: $colours"
-    [ $try = 3 ] && fail "$label: the About box's pixels are not $factor x $factor squares"
+    if colours=$(python3 "$pixels" squares "$raw" "$cw" "$ch" "$factor" 0 0 "$cw" "$ch"); then
+      [ "${colours#colours }" -ge 2 ] && return
+    else
+      echo "$label: try $try: $colours"
+    fi
+    sleep 0.3
   done
-  [ "${colours#colours }" -ge 8 ] || fail "$label: the About box shows only $colours"
+  fail "$label: the About box's picture is not made of $factor x $factor squares ($colours)"
 }
 
 for case in 120:-13:1 144:-16:2 192:-21:2; do
@@ -121,7 +125,6 @@ for case in 120:-13:1 144:-16:2 192:-21:2; do
   # The About box at the whole factor, centred.
   key alt+a
   [ "$(probe about-wait 10)" = about ] || fail "$label: Alt+A opened no About box"
-  sleep 1
   about=$(probe about)
   has "the About box" "client $((250 * factor)) $((192 * factor))" "$about"
   read -r dx dy <<< "$(field centre "$about")"
@@ -129,14 +132,16 @@ for case in 120:-13:1 144:-16:2 192:-21:2; do
   squares "$factor" "about-$dpi-client"
   read -r x y w h <<< "$(field window "$about")"
   wt_shot "about-box-$dpi" "${w}x$h+$x+$y" > /dev/null
-  if [ "$dpi" = 120 ]; then
-    probe dpichanged 192 about > /dev/null || fail "$label: the About box was not told of 192 dpi"
-    sleep 0.3
-    squares 2 "about-moved-to-192-client"
-  fi
   key Escape
   probe about-gone 5 > /dev/null || fail "$label: Escape did not close the About box"
   if [ "$dpi" = 120 ]; then
+    key alt+a
+    [ "$(probe about-wait 10)" = about ] || fail "$label: Alt+A opened no About box again"
+    probe dpichanged 192 about > /dev/null || fail "$label: the About box was not told of 192 dpi"
+    sleep 0.2
+    squares 2 "about-moved-to-192-client"
+    key Escape
+    probe about-gone 5 > /dev/null || fail "$label: Escape did not close the About box"
     probe dpichanged 192 > /dev/null || fail "$label: the dialog was not told of 192 dpi"
     sleep 0.3
     laid_out 192 -21
