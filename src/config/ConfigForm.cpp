@@ -42,7 +42,7 @@ TfrmConfig::TfrmConfig() {
   Position = ui::FormPosition::ScreenCenter;
   SetClientSize(314, 218);
   FontName = "Tahoma";
-  FontHeight = -11;  // 8 points at 96 dpi
+  FontPoints = 8;
   DialogKeys = true;
   DefaultButton = &btnOK;
   CancelButton = &btnCancel;
@@ -93,23 +93,31 @@ TfrmConfig::TfrmConfig() {
     AddControl(*control);
 }
 
-void TfrmConfig::FormCreate() {
-  lConfigDemoTitle.SetCaption("For 1995 demo by kewlers and mfx");
-  FitLabelColumn();
-}
+void TfrmConfig::FormCreate() { lConfigDemoTitle.SetCaption("For 1995 demo by kewlers and mfx"); }
+
+void TfrmConfig::FormLayout() { FitLabelColumn(); }
 
 // Where the font draws a caption of the left labels wider than its box (Wine's stand-in for
-// Tahoma does), the column right of them moves right by the difference and the lists narrow by
-// it, so no caption is cut; with Tahoma's own widths nothing moves.
+// Tahoma does, and a font's widths need not grow exactly with the DPI), the column right of them
+// moves right by the difference and the lists narrow by it, so no caption is cut; with Tahoma's
+// own widths at 96 dpi nothing moves. In pixels at the form's DPI, after every layout.
 void TfrmConfig::FitLabelColumn() {
   int overflow = 0;
-  for (ui::Label* label : {&Label1, &Label2}) overflow = std::max(overflow, TextWidth(label->Caption) - label->Width);
-  if (overflow <= 0) return;
   for (ui::Label* label : {&Label1, &Label2})
-    label->SetBounds(label->Left, label->Top, label->Width + overflow, label->Height);
-  for (ui::ComboBox* list : {&cbxScreenResol, &cbxScreenFormat})
-    list->SetBounds(list->Left + overflow, list->Top, list->Width - overflow, list->Height);
-  for (ui::CheckBox* box : {&cbFSAA, &cbSound}) box->SetBounds(box->Left + overflow, box->Top, box->Width, box->Height);
+    overflow = std::max(overflow, TextWidth(label->Caption) - label->Placement().Width);
+  if (overflow <= 0) return;
+  for (ui::Label* label : {&Label1, &Label2}) {
+    const LayoutRect at = label->Placement();
+    label->Place(at.Left, at.Top, at.Width + overflow, at.Height);
+  }
+  for (ui::ComboBox* list : {&cbxScreenResol, &cbxScreenFormat}) {
+    const LayoutRect at = list->Placement();
+    list->Place(at.Left + overflow, at.Top, at.Width - overflow, at.Height);
+  }
+  for (ui::CheckBox* box : {&cbFSAA, &cbSound}) {
+    const LayoutRect at = box->Placement();
+    box->Place(at.Left + overflow, at.Top, at.Width, at.Height);
+  }
 }
 
 void TfrmConfig::FormShow() {

@@ -36,6 +36,7 @@ class TfrmConfig : public ui::Form {
  protected:
   void FormCreate() override;
   void FormShow() override;
+  void FormLayout() override;
 
  private:
   void btnOKClick();

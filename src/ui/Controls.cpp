@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "pixels/DpiScale.h"
+#include "ui/Resources.h"
+
 namespace ui {
 namespace {
 
@@ -47,29 +50,36 @@ void EnsureControlsReady() {
   RegisterClassExA(&panel);
 }
 
-GdiObject LoadBitmapResource(const char* name) {
-  return GdiObject(LoadImageA(GetModuleHandleA(nullptr), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+// A bitmap of the screen's own kind: no control takes the unused fourth byte of a pixel for
+// transparency, as some do with a 32-bit DIB.
+GdiObject ScreenBitmap(const PixelBitmap& picture) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = picture.Width;
+  info.bmiHeader.biHeight = -picture.Height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  WindowDC screen(nullptr);
+  return GdiObject(
+      CreateDIBitmap(screen.Get(), &info.bmiHeader, CBM_INIT, picture.Pixels.data(), &info, DIB_RGB_COLORS));
 }
 
 // The six pictures a button's image list holds, one per drawing state (normal, hot, pressed,
-// disabled, default, stylus hot), cut from a strip of two glyphs: normal and disabled.
-ImageList ButtonImageList(const char* resourceName) {
-  GdiObject strip = LoadBitmapResource(resourceName);
-  BITMAP shape = {};
-  if (!strip || !GetObjectA(strip.Get(), sizeof(shape), &shape) || shape.bmWidth != 2 * shape.bmHeight)
-    return ImageList();
-  const int size = shape.bmHeight;
+// disabled, default, stylus hot), cut from a strip of two glyphs, normal and disabled, and
+// scaled to `size`.
+ImageList ButtonImageList(const PixelBitmap& strip, int size) {
+  const int glyph = strip.Height;
+  if (glyph <= 0 || strip.Width != 2 * glyph || size <= 0) return ImageList();
   ImageList list(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 6, 0));
   if (!list) return list;
-  WindowDC screen(nullptr);
-  MemoryDC from(CreateCompatibleDC(screen.Get())), to(CreateCompatibleDC(screen.Get()));
-  SelectedObject fromStrip(from.Get(), strip.Get());
-  for (int glyph : {0, 0, 0, 1, 0, 0}) {
-    GdiObject frame(CreateCompatibleBitmap(screen.Get(), size, size));
-    {
-      SelectedObject toFrame(to.Get(), frame.Get());
-      BitBlt(to.Get(), 0, 0, size, size, from.Get(), glyph * size, 0, SRCCOPY);
-    }
+  PixelBitmap cut(glyph, glyph), scaled[2];
+  for (int index : {0, 1}) {
+    cut.CopyRect(strip, index * glyph, 0, glyph, glyph, 0, 0);
+    ScaleNearest(cut, size, size, scaled[index]);
+  }
+  for (int index : {0, 0, 0, 1, 0, 0}) {
+    GdiObject frame = ScreenBitmap(scaled[index]);
     ImageList_AddMasked(list.Get(), static_cast<HBITMAP>(frame.Get()), GlyphSeeThrough);
   }
   return list;
@@ -91,8 +101,9 @@ void Label::SetColor(COLORREF color) {
   if (Handle()) InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-void Label::Created() {
-  if (AutoSize) SetBounds(Left, Top, OwnerForm()->TextWidth(Caption, BoldFont), Height);
+void Label::Fit() {
+  const LayoutRect placed = Placement();
+  if (AutoSize) Place(placed.Left, placed.Top, OwnerForm()->TextWidth(Caption, BoldFont), placed.Height);
 }
 
 HBRUSH Label::Colors(HDC dc) {
@@ -115,18 +126,27 @@ HBRUSH Shape::Colors(HDC dc) {
 
 Bevel::Bevel() { EnsureControlsReady(); }
 
-// Some systems widen an etched line when they make it; it keeps its laid-out box.
-void Bevel::Created() { SetBounds(Left, Top, Width, Height); }
+void Bevel::Draw(const DRAWITEMSTRUCT& item) {
+  RECT shadow = item.rcItem, light = item.rcItem;
+  shadow.bottom = light.top = item.rcItem.top + (item.rcItem.bottom - item.rcItem.top) / 2;
+  FillRect(item.hDC, &shadow, GetSysColorBrush(COLOR_BTNSHADOW));
+  FillRect(item.hDC, &light, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+}
 
 Image::Image() { EnsureControlsReady(); }
 
 void Image::SetPicture(const char* resourceName) {
-  bitmap_ = LoadBitmapResource(resourceName);
+  picture_ = ReadBitmapResource(resourceName);
   if (Handle()) Created();
 }
 
 void Image::Created() {
-  SendMessageA(Handle(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap_.Get()));
+  if (picture_.Width <= 0 || picture_.Height <= 0) return;
+  PixelBitmap shown;
+  ScaleNearest(picture_, OwnerForm()->Scale(picture_.Width), OwnerForm()->Scale(picture_.Height), shown);
+  GdiObject bitmap = ScreenBitmap(shown);
+  SendMessageA(Handle(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.Get()));
+  bitmap_ = std::move(bitmap);  // the old one only once the control has let go of it
 }
 
 Button::Button() { EnsureControlsReady(); }
@@ -138,24 +158,25 @@ DWORD Button::Style() const {
 }
 
 void Button::SetGlyph(const char* resourceName) {
-  glyph_ = ButtonImageList(resourceName);
+  glyphs_ = ReadBitmapResource(resourceName);
   if (Handle()) Created();
 }
 
 void Button::Created() {
-  if (!glyph_) return;
-  int size = 0, unused = 0;
-  ImageList_GetIconSize(glyph_.Get(), &size, &unused);
+  const int size = OwnerForm()->Scale(glyphs_.Height);
+  ImageList glyph = ButtonImageList(glyphs_, size);
+  if (!glyph) return;
   std::string shown = Caption;
   shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
   // The caption is centred in the room right of the glyph; a margin of a third of the free room
   // leaves equal space before the glyph, between glyph and caption, and after the caption.
-  const int margin = std::max(2, (Width - size - OwnerForm()->TextWidth(shown, BoldFont)) / 3);
+  const int margin = std::max(2, (Placement().Width - size - OwnerForm()->TextWidth(shown, BoldFont)) / 3);
   BUTTON_IMAGELIST images = {};
-  images.himl = glyph_.Get();
+  images.himl = glyph.Get();
   images.margin = {margin, 0, 0, 0};
   images.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
   SendMessageA(Handle(), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
+  glyph_ = std::move(glyph);  // the old list only once the button has let go of it
 }
 
 void Button::Click() {
@@ -204,20 +225,33 @@ void ComboBox::SetItemIndex(int index) {
 }
 
 void ComboBox::Created() {
-  HWND box = Handle();
-  if (ItemHeight > 0) SendMessageA(box, CB_SETITEMHEIGHT, 0, ItemHeight);
-  // A combo box sizes its closed box from the font; its selection field takes up the difference
-  // so the box is as high as laid out. The window's own height is the open list's.
-  RECT closed;
-  GetWindowRect(box, &closed);
-  const int field = static_cast<int>(SendMessageA(box, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-  const int wanted = field + Height - (closed.bottom - closed.top);
-  if (field > 0 && wanted > 0 && wanted != field) SendMessageA(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
-  const int listHeight = 12 * (ItemHeight > 0 ? ItemHeight : field) + 2;
-  SetWindowPos(box, nullptr, 0, 0, Width, Height + listHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  FitHeights();
   const int index = itemIndex_;
   SetItems(items_);
   SetItemIndex(index);
+}
+
+// A combo box sizes its closed box from the font; its selection field takes up the difference
+// so the box is as high as laid out. The window's own height is the open list's.
+void ComboBox::FitHeights() {
+  HWND box = Handle();
+  const LayoutRect placed = Placement();
+  const int itemHeight = OwnerForm()->Scale(ItemHeight);
+  if (itemHeight > 0) SendMessageA(box, CB_SETITEMHEIGHT, 0, itemHeight);
+  RECT closed;
+  GetWindowRect(box, &closed);
+  const int field = static_cast<int>(SendMessageA(box, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  const int wanted = field + placed.Height - (closed.bottom - closed.top);
+  if (field > 0 && wanted > 0 && wanted != field) {
+    SendMessageA(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
+    // Wine keeps a field height set this way plus a padding of its own: set it less that.
+    const int padding = static_cast<int>(SendMessageA(box, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)) - wanted;
+    if (padding != 0 && wanted - padding > 0)
+      SendMessageA(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted - padding);
+  }
+  listHeight_ = 12 * (itemHeight > 0 ? itemHeight : field) + 2;
+  SetWindowPos(box, nullptr, 0, 0, placed.Width, WindowHeight(placed.Height),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Panel::Panel() { EnsureControlsReady(); }

@@ -12,6 +12,7 @@
 
 #include "ui/Form.h"
 #include "base/HandlesWin32.h"
+#include "pixels/PixelBitmap.h"
 
 namespace ui {
 
@@ -19,8 +20,8 @@ struct DestroyImageList { void operator()(HIMAGELIST h) const { ImageList_Destro
 using ImageList = UniqueHandle<HIMAGELIST, DestroyImageList>;
 
 // One line of text, left- or right-aligned in its box, on the parent's background or a colour
-// of its own. With AutoSize its width is fitted to its text when its window is made (a caption
-// set later keeps the width).
+// of its own. With AutoSize its width is fitted to its text whenever the form lays it out (when
+// its window is made, and at a new DPI); a caption set in between keeps the width.
 class Label : public Control {
  public:
   Label();
@@ -31,7 +32,7 @@ class Label : public Control {
  protected:
   const char* ClassName() const override { return "STATIC"; }
   DWORD Style() const override { return (AlignRight ? SS_RIGHT | SS_CENTERIMAGE : SS_LEFTNOWORDWRAP) | SS_NOPREFIX; }
-  void Created() override;
+  void Fit() override;
   HBRUSH Colors(HDC dc) override;
 
  private:
@@ -55,18 +56,20 @@ class Shape : public Control {
   GdiObject brush_;
 };
 
-// An etched line along the top of its box: a separator.
+// An etched line filling its box, a separator: shadow above, light below. Drawn here, so it
+// grows with its box at every DPI as a picture would; the system's own stays two pixels thin.
 class Bevel : public Control {
  public:
   Bevel();
 
  protected:
   const char* ClassName() const override { return "STATIC"; }
-  DWORD Style() const override { return SS_ETCHEDHORZ; }
-  void Created() override;
+  DWORD Style() const override { return SS_OWNERDRAW; }
+  void Draw(const DRAWITEMSTRUCT& item) override;
 };
 
-// A bitmap resource of the program, shown at its own size.
+// A bitmap resource of the program, shown at its own size scaled for the form's DPI, pixel by
+// pixel (nearest neighbour), so it stays sharp.
 class Image : public Control {
  public:
   Image();
@@ -76,9 +79,11 @@ class Image : public Control {
   const char* ClassName() const override { return "STATIC"; }
   DWORD Style() const override { return SS_BITMAP; }
   void Created() override;
+  void Rescaled() override { Created(); }
 
  private:
-  GdiObject bitmap_;
+  PixelBitmap picture_;
+  GdiObject bitmap_;  // the picture as shown
 };
 
 // A push button, optionally with a picture beside its caption.
@@ -87,7 +92,7 @@ class Button : public Control {
   Button();
   std::function<void()> OnClick;
   // The picture: a bitmap resource of two square glyphs side by side, normal then disabled, with
-  // magenta (FF00FF) where the button shows through.
+  // magenta (FF00FF) where the button shows through. Scaled like an Image.
   void SetGlyph(const char* resourceName);
   void Click();
 
@@ -95,10 +100,12 @@ class Button : public Control {
   const char* ClassName() const override { return "BUTTON"; }
   DWORD Style() const override;
   void Created() override;
+  void Rescaled() override { Created(); }
   void Notify(int code) override;
 
  private:
-  ImageList glyph_;
+  PixelBitmap glyphs_;
+  ImageList glyph_;  // the glyphs as shown
 };
 
 class CheckBox : public Control {
@@ -121,7 +128,7 @@ class CheckBox : public Control {
 class ComboBox : public Control {
  public:
   ComboBox();
-  int ItemHeight = 0;  // of the items in the list; 0: the font's
+  int ItemHeight = 0;  // of the items in the list, at 96 dpi; 0: the font's
   void SetItems(const std::vector<std::string>& items);
   int ItemCount() const;
   int ItemIndex() const;          // -1: nothing selected
@@ -131,10 +138,15 @@ class ComboBox : public Control {
   const char* ClassName() const override { return "COMBOBOX"; }
   DWORD Style() const override { return CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP; }
   void Created() override;
+  void Rescaled() override { FitHeights(); }
+  int WindowHeight(int height) const override { return height + listHeight_; }
 
  private:
+  void FitHeights();
+
   std::vector<std::string> items_;
   int itemIndex_ = -1;
+  int listHeight_ = 0;  // of the open list, below the closed box
 };
 
 // A plain area that holds other controls (added with it as their parent); Tab walks into it.

@@ -8,6 +8,7 @@
 #include "base/HandlesWin32.h"
 #include "ui/ApplicationState.h"
 #include "ui/DefaultButtonLook.h"
+#include "ui/Dpi.h"
 #include "ui/ErrorBox.h"
 
 namespace ui {
@@ -68,6 +69,14 @@ Control::~Control() {
   if (window_) DestroyWindow(window_);
 }
 
+// Defined here too: the form scales the layout.
+void Control::SetBounds(int left, int top, int width, int height) {
+  Left = left, Top = top, Width = width, Height = height;
+  if (!form_) return;
+  placed_ = form_->Scale(LayoutRect{left, top, width, height});
+  MoveToPlacement();
+}
+
 void Form::Create() {
   if (created_) return;
   created_ = true;
@@ -91,38 +100,54 @@ void Form::MakeWindow() {
       break;
     case BorderStyle::Sizeable: style |= WS_OVERLAPPEDWINDOW; break;
   }
-  if (clientWidth_ > 0 && clientHeight_ > 0) {
-    RECT outer = {0, 0, clientWidth_, clientHeight_};
-    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-    Width = outer.right - outer.left;
-    Height = outer.bottom - outer.top;
-  }
-  int x = Left, y = Top, w = Width, h = Height;
+  if (!controls_.empty()) exStyle |= WS_EX_CONTROLPARENT;
   HWND parent = Application::Handle();  // owner of a top-level form
   if (ParentWindow) {
     style = (style & ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME)) | WS_CHILD;
     parent = ParentWindow;
+  } else if (Style == FormStyle::StayOnTop) {
+    exStyle |= WS_EX_TOPMOST;
+  }
+  style_ = style, exStyle_ = exStyle;
+  // The monitor a top-level window will be on is not known before it exists: the screen's
+  // density first, then the window's own, if the two differ.
+  dpi_ = WindowDpi(ParentWindow);
+  if (clientWidth_ > 0 && clientHeight_ > 0) {
+    const SIZE outer = OuterSize(dpi_);
+    Width = outer.cx, Height = outer.cy;
+  }
+  int x = Left, y = Top, w = Width, h = Height;
+  if (ParentWindow) {
     RECT area;
     if (State == WindowState::Maximized && GetClientRect(ParentWindow, &area)) {
       x = 0, y = 0, w = area.right, h = area.bottom;
     } else if (Position != FormPosition::Designed) {
       x = 0, y = 0;
     }
-  } else {
-    if (Style == FormStyle::StayOnTop) exStyle |= WS_EX_TOPMOST;
-    if (Position == FormPosition::Default) {
-      x = CW_USEDEFAULT, y = CW_USEDEFAULT;
-    } else if (Position == FormPosition::ScreenCenter) {
-      RECT work;
-      SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-      x = work.left + (work.right - work.left - w) / 2;
-      y = work.top + (work.bottom - work.top - h) / 2;
-    }
+  } else if (Position == FormPosition::Default) {
+    x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+  } else if (Position == FormPosition::ScreenCenter) {
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    x = work.left + (work.right - work.left - w) / 2;
+    y = work.top + (work.bottom - work.top - h) / 2;
   }
-  if (!controls_.empty()) exStyle |= WS_EX_CONTROLPARENT;
   CreateWindowExA(exStyle, FormClassName, Caption.c_str(), style, x, y, w, h, parent, nullptr,
                   GetModuleHandleA(nullptr), this);
-  if (window_) MakeControls();
+  if (!window_) return;
+  if (const int dpi = WindowDpi(window_); dpi != dpi_) {
+    dpi_ = dpi;
+    if (clientWidth_ > 0 && clientHeight_ > 0 && !ParentWindow) {
+      const SIZE outer = OuterSize(dpi_);
+      RECT made;
+      GetWindowRect(window_, &made);
+      if (Position == FormPosition::ScreenCenter)  // about the same middle
+        made.left += (made.right - made.left - outer.cx) / 2, made.top += (made.bottom - made.top - outer.cy) / 2;
+      SetBounds(made.left, made.top, outer.cx, outer.cy);
+    }
+  }
+  LayOutControls();
+  MakeControls();
 }
 
 void Form::MakeControls() {
@@ -130,10 +155,32 @@ void Form::MakeControls() {
     control->Make(control->parent_ ? control->parent_->window_ : window_, ControlFont(control->BoldFont));
 }
 
+void Form::LayOutControls() {
+  for (Control* control : controls_)
+    control->placed_ = Scale(LayoutRect{control->Left, control->Top, control->Width, control->Height});
+  for (Control* control : controls_) control->Fit();
+  FormLayout();
+}
+
+SIZE Form::OuterSize(int dpi) const {
+  return OuterSizeForDpi(ScaleAt(clientWidth_, dpi), ScaleAt(clientHeight_, dpi), style_, exStyle_, dpi);
+}
+
+int Form::ScaleAt(int length, int dpi) const {
+  return Scaling == DpiScaling::WholeFactor ? length * WholeFactorForDpi(dpi) : ScaleForDpi(length, dpi);
+}
+
+int Form::Scale(int length) const { return ScaleAt(length, dpi_); }
+
+LayoutRect Form::Scale(const LayoutRect& rect) const {
+  return {Scale(rect.Left), Scale(rect.Top), Scale(rect.Width), Scale(rect.Height)};
+}
+
 HFONT Form::ControlFont(bool bold) {
   GdiObject& font = bold ? boldFont_ : font_;
   if (!font && !FontName.empty())
-    font = GdiObject(CreateFontA(FontHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+    font = GdiObject(CreateFontA(FontHeightForDpi(FontPoints, dpi_), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE,
+                                 FALSE, FALSE,
                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                  DEFAULT_PITCH | FF_DONTCARE, FontName.c_str()));
   return static_cast<HFONT>(font ? font.Get() : GetStockObject(DEFAULT_GUI_FONT));
@@ -150,9 +197,8 @@ int Form::TextWidth(const std::string& text, bool bold) {
 void Form::SetClientSize(int width, int height) {
   clientWidth_ = width, clientHeight_ = height;
   if (!window_) return;
-  RECT outer = {0, 0, width, height};
-  AdjustWindowRectEx(&outer, GetWindowLongA(window_, GWL_STYLE), FALSE, GetWindowLongA(window_, GWL_EXSTYLE));
-  SetBounds(Left, Top, outer.right - outer.left, outer.bottom - outer.top);
+  const SIZE outer = OuterSize(dpi_);
+  SetBounds(Left, Top, outer.cx, outer.cy);
 }
 
 void Form::AddControl(Control& control, Control* parent) {
@@ -295,6 +341,7 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       Close();
       return 0;
     case WM_COMMAND:
+    case WM_DRAWITEM:
     case DM_GETDEFID:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
@@ -310,6 +357,9 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
     case WM_NCDESTROY:
       return OnDestroy(message, wParam, lParam);
+    case WM_GETDPISCALEDSIZE:
+    case WM_DPICHANGED:
+      return OnDpiChanged(message, wParam, lParam);
   }
   return DefWindowProcA(window_, message, wParam, lParam);
 }
@@ -317,6 +367,12 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT Form::OnCommandOrColor(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND) {
     if (RouteCommand(wParam, lParam)) return 0;
+  } else if (message == WM_DRAWITEM) {
+    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (Control* control = ControlOf(item.hwndItem, 0)) {
+      control->Draw(item);
+      return TRUE;
+    }
   } else if (message == DM_GETDEFID) {
     // The lasting default; Enter on a focused push button presses that one.
     if (DialogKeys && DefaultButton && DefaultButton->window_)
@@ -368,6 +424,35 @@ LRESULT Form::OnDestroy(UINT message, WPARAM wParam, LPARAM lParam) {
   // The controls' windows went before this one; a stale handle could name another window.
   for (Control* control : controls_) control->window_ = nullptr;
   return DefWindowProcA(std::exchange(window_, nullptr), message, wParam, lParam);
+}
+
+// The window has moved to a monitor of another density: the same layout in its pixels. Asked
+// first for its size there (Windows 10 1703 on), a laid-out form gives its own, so the suggested
+// rectangle is already right; before that the suggested place is kept with the laid-out size.
+// A form with no laid-out size (the full screen) keeps its bounds.
+LRESULT Form::OnDpiChanged(UINT message, WPARAM wParam, LPARAM lParam) {
+  const int dpi = LOWORD(wParam);
+  const bool laidOut = clientWidth_ > 0 && clientHeight_ > 0 && !ParentWindow;
+  if (message == WM_GETDPISCALEDSIZE) {
+    if (!laidOut) return FALSE;
+    *reinterpret_cast<SIZE*>(lParam) = OuterSize(dpi);
+    return TRUE;
+  }
+  if (dpi > 0) dpi_ = dpi;
+  if (!laidOut || dpi <= 0) return 0;
+  // The controls keep drawing with the old fonts until they have the new ones.
+  GdiObject oldFont = std::move(font_), oldBoldFont = std::move(boldFont_);
+  const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+  const SIZE outer = OuterSize(dpi_);
+  SetBounds(suggested.left, suggested.top, outer.cx, outer.cy);
+  LayOutControls();
+  for (Control* control : controls_) {
+    control->MoveToPlacement();
+    SendMessageA(control->window_, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(control->BoldFont)), TRUE);
+    control->Rescaled();
+  }
+  Invalidate();
+  return 0;
 }
 
 }  // namespace ui

@@ -33,6 +33,10 @@
 // and the message loop goes on, so no C++ exception ever crosses a system callback. Modal forms:
 // ShowModal disables the program's other forms until it returns ModalResult, then hands the
 // activation back to the window that had it, however the showing ends.
+//
+// A form's client size (SetClientSize), its controls' bounds and its font are laid out at
+// 96 dpi and scaled for the density of the monitor the window is on, when the window is made
+// and again when it moves to a monitor of another density (WM_DPICHANGED).
 #include <windows.h>
 #include <string>
 #include <vector>
@@ -46,6 +50,9 @@ enum class BorderStyle { None, Single, Dialog, Sizeable };
 enum class WindowState { Normal, Maximized };
 enum class FormStyle { Normal, StayOnTop };
 enum class FormPosition { Designed, Default, ScreenCenter };
+// Proportional: lengths times dpi / 96. WholeFactor: times dpi / 96 rounded to a whole number, for
+// a form that shows pixel art whose every pixel must stay a square of one colour.
+enum class DpiScaling { Proportional, WholeFactor };
 
 constexpr int mrNone = 0, mrOk = 1, mrCancel = 2;
 
@@ -72,7 +79,8 @@ class Form {
   bool TaskbarButton = true;
   int ModalResult = mrNone;       // set non-zero to end ShowModal
   std::string FontName;           // of every control; empty: the system's dialog font
-  int FontHeight = 0;             // in pixels, negative for the character height
+  int FontPoints = 8;             // its size in points
+  DpiScaling Scaling = DpiScaling::Proportional;
   Control* DefaultButton = nullptr;  // pressed by Enter while no other push button has the focus
   Control* CancelButton = nullptr;   // pressed by Esc
 
@@ -89,12 +97,18 @@ class Form {
   void Invalidate();
   void SetBounds(int left, int top, int width, int height);
   void SetCaption(const std::string& caption);
-  // The client area the window is made with: its outer size follows from the border.
+  // The client area the window is made with, at 96 dpi: its outer size follows from the border.
   void SetClientSize(int width, int height);
+  // The density the form is laid out for: the window's monitor's, or the screen's before the
+  // window is made; and a layout length in pixels at it.
+  int Dpi() const { return dpi_; }
+  int Scale(int length) const;
+  LayoutRect Scale(const LayoutRect& rect) const;
   // Adds a child control, in tab order, inside `parent` (a control added before) or the form;
   // before the window is made.
   void AddControl(Control& control, Control* parent = nullptr);
-  // The controls' font (FontName, FontHeight; bold or not), and how wide it draws a text.
+  // The controls' font (FontName, FontPoints at the form's DPI; bold or not), and how wide it
+  // draws a text in pixels.
   HFONT ControlFont(bool bold);
   int TextWidth(const std::string& text, bool bold = false);
   int ClientWidth() const;
@@ -110,6 +124,9 @@ class Form {
   virtual void FormCloseQuery(bool& canClose) {}
   virtual void FormClose() {}
   virtual void FormPaint(HDC dc);  // default: fills the client area with Color
+  // The controls have been placed for the form's DPI, before their windows are made and again
+  // when the DPI changes: a form may place some of them otherwise (Control::Place).
+  virtual void FormLayout() {}
   // First look at every message; return true with result set to consume it.
   virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     return false;
@@ -125,16 +142,22 @@ class Form {
   LRESULT OnActivate(WPARAM wParam, LPARAM lParam);
   LRESULT OnPaint(UINT message, WPARAM wParam);
   LRESULT OnDestroy(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnDpiChanged(UINT message, WPARAM wParam, LPARAM lParam);
   void ModalLoop();  // in Application.cpp, where every loop hands on its messages alike
   void MakeWindow();
   void MakeControls();
+  void LayOutControls();
+  SIZE OuterSize(int dpi) const;  // of the client size laid out, with the window's frame at dpi
+  int ScaleAt(int length, int dpi) const;
   Control* ControlOf(HWND window, int id) const;
   bool RouteCommand(WPARAM wParam, LPARAM lParam);
 
   HWND window_ = nullptr;
   bool created_ = false;
   bool modal_ = false;
-  int clientWidth_ = 0, clientHeight_ = 0;
+  int clientWidth_ = 0, clientHeight_ = 0;  // at 96 dpi
+  int dpi_ = LayoutDpi;
+  DWORD style_ = 0, exStyle_ = 0;
   std::vector<Control*> controls_;
   HWND savedFocus_ = nullptr;      // the control that had the focus when the form was left
   GdiObject font_, boldFont_;
