@@ -29,7 +29,7 @@ void RenderSong(benchmark::State& state, const std::filesystem::path& path) {
   if (!KernelOf(state, 0, kernel)) return;
   const std::vector<std::uint8_t> bytes = XmCorpusBytes(path);
   auto player = std::make_unique<XmPlayer>();
-  if (!XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {
+  if (!XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size())).Ok()) {
     state.SkipWithError("module refused");
     return;
   }

@@ -47,7 +47,7 @@ void CheckLoaded(const XmPlayer& player) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static auto* player = new XmPlayer;
   if (size > UINT32_MAX) return 0;
-  if (XmLoadModuleFromMemory(*player, data, static_cast<std::uint32_t>(size))) {
+  if (XmLoadModuleFromMemory(*player, data, static_cast<std::uint32_t>(size)).Ok()) {
     CheckLoaded(*player);
     // Play a little of what loaded, from the start and from an order the input picks.
     player->MasterVolume = 32768;

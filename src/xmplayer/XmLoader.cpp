@@ -367,19 +367,21 @@ const char* XmLoadErrorText(XmLoadError error) {
   return "unknown";
 }
 
-int XmLoadModule(XmPlayer& player, XmLoadError* why) {
+Status XmLoadModule(XmPlayer& player) {
   Load load{player};
-  const bool loaded = LoadModule(load);
-  if (why != nullptr) *why = loaded ? XmLoadError::None : load.error;
-  return loaded ? 1 : 0;
+  if (LoadModule(load)) return Status();
+  return Error{XmLoadErrorText(load.error), static_cast<std::uint32_t>(load.error)};
 }
 
-int XmLoadModuleFromSource(XmPlayer& player, XmSourceKind kind, const void* source, std::uintptr_t param,
-                           XmLoadError* why) {
+XmLoadError XmLoadErrorOf(const Status& loaded) {
+  return loaded.Ok() ? XmLoadError::None : static_cast<XmLoadError>(loaded.Failure().Code);
+}
+
+Status XmLoadModuleFromSource(XmPlayer& player, XmSourceKind kind, const void* source, std::uintptr_t param) {
   XmResetPlayer(player);
   SourceSetup(player.Source, kind, source, param, player.FileCache());
   SourceOpen(player.Source);
-  const int loaded = XmLoadModule(player, why);
+  Status loaded = XmLoadModule(player);
   SourceClose(player.Source);
   return loaded;
 }

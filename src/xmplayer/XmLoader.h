@@ -2,6 +2,7 @@
 // Reads an XM module through the player's open source into records on the player's heap.
 #include <cstdint>
 
+#include "base/Status.h"
 #include "xmplayer/XmSource.h"
 
 struct XmPlayer;
@@ -23,18 +24,19 @@ enum class XmLoadError : std::uint8_t {
 // Plain words for a refusal, for tools and logs.
 const char* XmLoadErrorText(XmLoadError error);
 
-// Nonzero on success. Expects a fresh heap and the source open at position 0; on failure the
-// heap holds whatever was allocated, for the caller to release as a whole. `why`, when given,
-// receives the reason.
-[[nodiscard]] int XmLoadModule(XmPlayer& player, XmLoadError* why = nullptr);
+// Ok when the module loaded. A refusal carries the reason as its code (XmLoadErrorOf) and its
+// plain words as the message. Expects a fresh heap and the source open at position 0; on failure
+// the heap holds whatever was allocated, for the caller to release as a whole.
+[[nodiscard]] Status XmLoadModule(XmPlayer& player);
+// The reason of a load's status; None when it loaded.
+XmLoadError XmLoadErrorOf(const Status& loaded);
 
 // What XmPlay does around the load, without the device: resets the player (XmResetPlayer),
 // sets up and opens the source, loads, and closes the source.
-[[nodiscard]] int XmLoadModuleFromSource(XmPlayer& player, XmSourceKind kind, const void* source,
-                                         std::uintptr_t param, XmLoadError* why = nullptr);
-[[nodiscard]] inline int XmLoadModuleFromMemory(XmPlayer& player, const void* data, std::uint32_t size,
-                                                XmLoadError* why = nullptr) {
-  return XmLoadModuleFromSource(player, XmSourceKind::Memory, data, size, why);
+[[nodiscard]] Status XmLoadModuleFromSource(XmPlayer& player, XmSourceKind kind, const void* source,
+                                            std::uintptr_t param);
+[[nodiscard]] inline Status XmLoadModuleFromMemory(XmPlayer& player, const void* data, std::uint32_t size) {
+  return XmLoadModuleFromSource(player, XmSourceKind::Memory, data, size);
 }
 
 // Longest sample the player accepts, in samples.

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "base/HandlesWin32.h"
 #include "base/SystemLibraryWin32.h"
 #include "xmplayer/XmPlayback.h"
 #include "xmplayer/XmPlayer.h"
@@ -103,9 +104,8 @@ public:
   }
 
   void Join(std::uintptr_t thread) override {
-    HANDLE handle = reinterpret_cast<HANDLE>(thread);
-    WaitForSingleObject(handle, INFINITE);
-    CloseHandle(handle);
+    const KernelHandle handle(reinterpret_cast<HANDLE>(thread));
+    WaitForSingleObject(handle.Get(), INFINITE);
   }
 
   void Sleep(std::uint32_t milliseconds) override { ::Sleep(milliseconds); }

@@ -93,7 +93,7 @@ const XmSharedWord<std::uintptr_t>* XmPlay(XmPlayer& player, XmOutputDevice& dev
   // A device that did not open is noticed at the write, as a refused write.
   player.DeviceHandle = device.Open();
   player.HeapCreated = true;
-  if (!XmLoadModuleFromSource(player, XmSourceKindFromFlags(flags), source, param)) {
+  if (!XmLoadModuleFromSource(player, XmSourceKindFromFlags(flags), source, param).Ok()) {
     ReleaseSong(player);
     return nullptr;
   }

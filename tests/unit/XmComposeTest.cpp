@@ -23,9 +23,8 @@ namespace {
 std::unique_ptr<XmPlayer> Load(const XmWriterModule& module) {
   const std::vector<std::uint8_t> bytes = XmWriteModule(module);
   auto player = std::make_unique<XmPlayer>();
-  XmLoadError why = XmLoadError::None;
-  EXPECT_TRUE(XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size()), &why))
-      << XmLoadErrorText(why);
+  const Status loaded = XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  EXPECT_TRUE(loaded.Ok()) << loaded.Failure().Message;
   player->MasterVolume = 32768;
   return player;
 }

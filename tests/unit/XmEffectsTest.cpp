@@ -46,7 +46,7 @@ struct Song {
   void Load() {
     const std::vector<std::uint8_t> bytes = XmWriteModule(module);
     player = std::make_unique<XmPlayer>();
-    ASSERT_TRUE(XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    ASSERT_TRUE(XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size())).Ok());
     player->MasterVolume = 32768;
   }
   bool Tick() { return XmSequenceTick(*player); }
@@ -448,7 +448,7 @@ TEST(XmEffects, SampleRecordAndOffset) {
   EXPECT_EQ(retriggered.StepFrac, 753050932u);  // 8416 x 2^32 / 48000
   // The next song starts with NullSample as it was.
   const std::vector<std::uint8_t> again = XmWriteModule(silent.module);
-  ASSERT_TRUE(XmLoadModuleFromMemory(*silent.player, again.data(), static_cast<std::uint32_t>(again.size())));
+  ASSERT_TRUE(XmLoadModuleFromMemory(*silent.player, again.data(), static_cast<std::uint32_t>(again.size())).Ok());
   EXPECT_EQ(silent.player->NullSample().Finetune, 0);
 
   // 9xx at or past the sample's end: no new start, the sounding sample restarts at 0.

@@ -269,7 +269,7 @@ struct Render {
 Render RenderWith(const std::vector<std::uint8_t>& bytes, int seconds, XmKernel kernel, std::uint32_t volume) {
   auto player = std::make_unique<XmPlayer>();
   Render r;
-  if (!XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) return r;
+  if (!XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size())).Ok()) return r;
   r.loaded = true;
   player->MasterVolume = volume;
   player->Kernel = kernel;

@@ -47,15 +47,14 @@ TEST(XmLoaderCorpus, EveryModuleLoadsOrIsRefusedTheSameFromMemoryAndFile) {
   for (const auto& path : paths) {
     const std::vector<std::uint8_t> bytes = XmCorpusBytes(path);
     auto fromMemory = std::make_unique<XmPlayer>();
-    XmLoadError memoryWhy = XmLoadError::None;
-    const int memoryOk = XmLoadModuleFromMemory(*fromMemory, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                                                &memoryWhy);
+    const Status fromMemoryLoaded =
+        XmLoadModuleFromMemory(*fromMemory, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     auto fromFile = std::make_unique<XmPlayer>();
-    XmLoadError fileWhy = XmLoadError::None;
-    const int fileOk = XmLoadModuleFromSource(*fromFile, XmSourceKind::File, path.c_str(), 0, &fileWhy);
+    const Status fromFileLoaded = XmLoadModuleFromSource(*fromFile, XmSourceKind::File, path.c_str(), 0);
+    const bool memoryOk = fromMemoryLoaded.Ok(), fileOk = fromFileLoaded.Ok();
     const std::string name = path.filename().string();
     EXPECT_EQ(memoryOk, fileOk) << name;
-    EXPECT_EQ(memoryWhy, fileWhy) << name;
+    EXPECT_EQ(XmLoadErrorOf(fromMemoryLoaded), XmLoadErrorOf(fromFileLoaded)) << name;
     if (!memoryOk || !fileOk) continue;
     ++loadedCount;
     ExpectSafeToPlay(*fromMemory, name);

@@ -31,8 +31,9 @@ struct Loaded {
 std::unique_ptr<Loaded> LoadBytes(const std::vector<std::uint8_t>& bytes, std::size_t heapLimit = XmHeap::Limit) {
   auto loaded = std::make_unique<Loaded>();
   loaded->player->Heap.SetLimit(heapLimit);
-  loaded->ok = XmLoadModuleFromMemory(*loaded->player, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                                      &loaded->error);
+  const Status status = XmLoadModuleFromMemory(*loaded->player, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  loaded->ok = status.Ok() ? 1 : 0;
+  loaded->error = XmLoadErrorOf(status);
   return loaded;
 }
 
@@ -522,12 +523,12 @@ TEST(XmLoaderFailures, EveryAllocationFailureEndsTheLoad) {
 
 TEST(XmLoaderFailures, SourceThatCannotOpenFailsCleanly) {
   auto player = std::make_unique<XmPlayer>();
-  XmLoadError why = XmLoadError::None;
-  EXPECT_FALSE(XmLoadModuleFromSource(*player, XmSourceKind::File, "/nonexistent/kestrune/none.xm", 0, &why));
-  EXPECT_EQ(why, XmLoadError::SourceUnavailable);
+  const Status file = XmLoadModuleFromSource(*player, XmSourceKind::File, "/nonexistent/kestrune/none.xm", 0);
+  EXPECT_EQ(XmLoadErrorOf(file), XmLoadError::SourceUnavailable);
+  EXPECT_EQ(file.Failure().Message, XmLoadErrorText(XmLoadError::SourceUnavailable));
   // The native build has no resources to find.
-  EXPECT_FALSE(XmLoadModuleFromSource(*player, XmSourceKind::Resource, "MUSIC", 0, &why));
-  EXPECT_EQ(why, XmLoadError::SourceUnavailable);
+  EXPECT_EQ(XmLoadErrorOf(XmLoadModuleFromSource(*player, XmSourceKind::Resource, "MUSIC", 0)),
+            XmLoadError::SourceUnavailable);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ Render Offline(const std::vector<std::uint8_t>& module, int blocks, std::uint32_
                bool once = false) {
   auto player = std::make_unique<XmPlayer>();
   Render render;
-  if (!XmLoadModuleFromMemory(*player, module.data(), static_cast<std::uint32_t>(module.size()))) return render;
+  if (!XmLoadModuleFromMemory(*player, module.data(), static_cast<std::uint32_t>(module.size())).Ok()) return render;
   player->MasterVolume = volume;
   player->Song.PlayOnce = once ? 1 : 0;
   for (int i = 0; i < blocks; ++i) {

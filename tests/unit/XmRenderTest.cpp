@@ -77,8 +77,7 @@ XmWriterModule NoteModule(std::int8_t amplitude, std::uint16_t bpm = 125) {
 
 std::unique_ptr<XmPlayer> Load(const std::vector<std::uint8_t>& bytes) {
   auto player = std::make_unique<XmPlayer>();
-  const int ok = XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-  EXPECT_TRUE(ok);
+  EXPECT_TRUE(XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size())).Ok());
   player->MasterVolume = 32768;
   return player;
 }
@@ -149,7 +148,7 @@ TEST(XmRender, ASecondLoadStartsClean) {
   int blocks = 0;
   while (XmRenderBlock(*reused)) ASSERT_LT(++blocks, 1000);
   XmPause(*reused);
-  ASSERT_TRUE(XmLoadModuleFromMemory(*reused, second.data(), static_cast<std::uint32_t>(second.size())));
+  ASSERT_TRUE(XmLoadModuleFromMemory(*reused, second.data(), static_cast<std::uint32_t>(second.size())).Ok());
   EXPECT_FALSE(reused->Song.Ended);
   EXPECT_EQ(reused->Song.Paused, 0);
   EXPECT_EQ(reused->Song.PlayOnce, 0);
@@ -197,7 +196,7 @@ class SharedModule : public testing::TestWithParam<std::filesystem::path> {};
 TEST_P(SharedModule, RendersWithoutFault) {
   const std::vector<std::uint8_t> bytes = XmCorpusBytes(GetParam());
   auto player = std::make_unique<XmPlayer>();
-  if (!XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) return;
+  if (!XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size())).Ok()) return;
   player->MasterVolume = 32768;
   player->Song.PlayOnce = 1;
   const int blocks = 30 * 48000 / XmBlockFrames;

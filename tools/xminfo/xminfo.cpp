@@ -13,9 +13,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto player = std::make_unique<XmPlayer>();
-  XmLoadError why = XmLoadError::None;
-  if (!XmLoadModuleFromSource(*player, XmSourceKind::File, argv[1], 0, &why)) {
-    std::printf("refused: %s\n", XmLoadErrorText(why));
+  if (Status loaded = XmLoadModuleFromSource(*player, XmSourceKind::File, argv[1], 0); !loaded.Ok()) {
+    std::printf("refused: %s\n", loaded.Failure().Message.c_str());
     return 1;
   }
   XmInfoPrint(*player, stdout);

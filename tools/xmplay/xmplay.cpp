@@ -39,8 +39,8 @@ bool ParseNumber(const char* text, unsigned long& value) {
 // Why XmPlay refused: the module is loaded once more on its own, to name the loader's reason.
 std::string Reason(XmSourceKind kind, const void* source, std::uintptr_t param, bool once) {
   auto player = std::make_unique<XmPlayer>();
-  XmLoadError why = XmLoadError::None;
-  if (!XmLoadModuleFromSource(*player, kind, source, param, &why)) return XmLoadErrorText(why);
+  if (Status loaded = XmLoadModuleFromSource(*player, kind, source, param); !loaded.Ok())
+    return loaded.Failure().Message;
   if (once) {
     player->Song.PlayOnce = 1;
     for (int block = 0; block < XmBlocks; ++block)

@@ -91,9 +91,8 @@ int main(int argc, char** argv) {
   if (seconds > MostSeconds) seconds = MostSeconds;
 
   auto player = std::make_unique<XmPlayer>();
-  XmLoadError why = XmLoadError::None;
-  if (!XmLoadModuleFromSource(*player, XmSourceKind::File, paths[0], 0, &why)) {
-    std::fprintf(stderr, "xmrender: %s: %s\n", paths[0], XmLoadErrorText(why));
+  if (Status loaded = XmLoadModuleFromSource(*player, XmSourceKind::File, paths[0], 0); !loaded.Ok()) {
+    std::fprintf(stderr, "xmrender: %s: %s\n", paths[0], loaded.Failure().Message.c_str());
     return 1;
   }
   player->Song.PlayOnce = once ? 1 : 0;
