@@ -60,7 +60,7 @@ void FilterTitle(const std::uint8_t* name, char* title) {
   module.DefaultBpm = Get16(header + 78);
   std::memcpy(module.OrderTable, header + 80, sizeof(module.OrderTable));
   player.Song.State.GlobalVolSlideMemory = static_cast<std::uint8_t>(module.ChannelCountWord >> 8);
-  FilterTitle(header + 17, player.Song.Report.Title);
+  FilterTitle(header + 17, player.Song.Title);
 
   if (module.PatternCount == 0) return load.Fail(XmLoadError::NoPatterns);
   if (module.SongLength == 0 || module.SongLength > XmMaxOrders) return load.Fail(XmLoadError::BadSongLength);

@@ -1,6 +1,7 @@
 #include "xmplayer/XmPlayback.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmPlayer.h"
@@ -14,7 +15,8 @@
 //   the song and releases it itself.
 // - While the output thread runs, it owns the device, the heap and the song's report.
 //   At a play-once end it releases them (ReleaseSong) and returns at once, touching nothing
-//   of the player after that; it never ends early on its own otherwise.
+//   of the player after that; it never ends early on its own otherwise. The title is never the
+//   output thread's: the host may be reading it at that very moment, so only the host clears it.
 // - XmStop asks the thread to end and waits for its end (Join) before it looks at anything.
 //   The end of a thread happens before the return of the wait for it, so the host then sees
 //   whatever the thread released as released (handle 0, no heap) and releases only the rest.
@@ -28,8 +30,8 @@ namespace {
 constexpr std::uint32_t PollMilliseconds = 5;
 
 // Releases what the song holds: the device (reset, buffer unprepared, closed), the heap and
-// the song's report (title and statistics). Each part only when it is there, so a second run
-// does nothing.
+// the song's report (its statistics). Each part only when it is there, so a second run does
+// nothing. Either thread may run it.
 void ReleaseSong(XmPlayer& player) {
   player.Song.WriteIndex = 0;
   const std::uintptr_t device = player.DeviceHandle;
@@ -44,6 +46,12 @@ void ReleaseSong(XmPlayer& player) {
     player.Heap.Release();
     player.Song.Report = XmSongReport{};
   }
+}
+
+// The host's release: the song's, then its title.
+void ReleaseSongOnHost(XmPlayer& player) {
+  ReleaseSong(player);
+  std::fill(std::begin(player.Song.Title), std::end(player.Song.Title), '\0');
 }
 
 }  // namespace
@@ -77,7 +85,7 @@ void XmStop(XmPlayer& player) {
     player.Threads->Join(player.ThreadHandle);
     player.ThreadHandle = 0;
   }
-  ReleaseSong(player);
+  ReleaseSongOnHost(player);
 }
 
 const XmSharedWord<std::uintptr_t>* XmPlay(XmPlayer& player, XmOutputDevice& device, XmThreadSystem& threads,
@@ -94,7 +102,7 @@ const XmSharedWord<std::uintptr_t>* XmPlay(XmPlayer& player, XmOutputDevice& dev
   player.DeviceHandle = device.Open();
   player.HeapCreated = true;
   if (!XmLoadModuleFromSource(player, XmSourceKindFromFlags(flags), source, param).Ok()) {
-    ReleaseSong(player);
+    ReleaseSongOnHost(player);
     return nullptr;
   }
   player.Song.PlayOnce = (flags & XmPlayOnce) != 0 ? 1 : 0;
@@ -106,19 +114,19 @@ const XmSharedWord<std::uintptr_t>* XmPlay(XmPlayer& player, XmOutputDevice& dev
   // is released here and never played.
   do {
     if (!XmRenderBlock(player)) {
-      ReleaseSong(player);
+      ReleaseSongOnHost(player);
       return nullptr;
     }
   } while (player.Song.WriteIndex != 0);
 
   player.StopRequest = 0;
   if (handle == 0 || !device.Write(handle)) {
-    ReleaseSong(player);
+    ReleaseSongOnHost(player);
     return nullptr;
   }
   player.ThreadHandle = threads.Start(&XmOutputThread, &player);
   if (player.ThreadHandle == 0) {
-    ReleaseSong(player);
+    ReleaseSongOnHost(player);
     return nullptr;
   }
   return &player.DeviceHandle;
@@ -150,7 +158,7 @@ std::uint32_t XmGetPosition(const XmPlayer& player) {
   return report.StatsRing[report.ReadIndex % XmBlocks].RingPosition;
 }
 std::uint32_t XmGetElapsedMs(const XmPlayer& player) { return player.Song.Report.ElapsedMs; }
-const char* XmGetTitle(const XmPlayer& player) { return player.Song.Report.Title; }
+const char* XmGetTitle(const XmPlayer& player) { return player.Song.Title; }
 
 void XmSetVolume(std::uint32_t level) { XmSetVolume(Player, level); }
 void XmJumpToOrder(std::uint32_t order) { XmJumpToOrder(Player, order); }

@@ -26,10 +26,9 @@ struct XmStepMemo {
   bool Known = false;
 };
 
-// What the host's queries read of a song: its title and its statistics. Releasing the song's
-// heap clears all of it, so that the queries then give an empty title and zeros.
+// What the output thread reports to the host's queries while a song plays: its statistics.
+// Releasing the song clears them, so that the queries then give zeros.
 struct XmSongReport {
-  char Title[XmTitleBytes] = {};  // module name, filtered, zero-terminated
   XmSharedWord<std::uint8_t> ReadIndex = 0;
   XmSharedWord<std::uint32_t> ElapsedMs = 0;
   XmRingEntry StatsRing[XmBlocks] = {};
@@ -40,6 +39,9 @@ struct XmSongReport {
 struct XmSong {
   XmModule Module = {};
   XmSongState State = {};
+  // The module's name, filtered, zero-terminated. Written only on the host's thread (the load,
+  // and XmStop after the output thread has ended), since XmGetTitle hands the array out.
+  char Title[XmTitleBytes] = {};
   XmSongReport Report;
   std::uint32_t WriteIndex = 0;   // block of OutputBuffer the next XmRenderBlock fills
   std::uint32_t MixPosition = 0;  // frame of MixBuffer the next mixer run starts at

@@ -189,7 +189,7 @@ TEST(XmCompose, TheProgramsMusicPlaysItsWholeLoopCleanly) {
   ASSERT_FALSE(text.empty());
   auto player = Load(Compose(text));
   const XmModule& module = player->Song.Module;
-  EXPECT_EQ(player->Song.Report.Title[0], '\0');
+  EXPECT_EQ(player->Song.Title[0], '\0');
   EXPECT_EQ(module.ChannelCount, 8);
   EXPECT_EQ(module.ModuleFlags & LinearFrequencies, LinearFrequencies);
   EXPECT_EQ(module.DefaultTempo, 6);

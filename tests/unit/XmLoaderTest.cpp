@@ -99,12 +99,12 @@ TEST(XmLoaderHeader, TitleKeepsOnlyPrintableBytes) {
   source.Title = std::string("A\x86" "B\tC\x7F" "D\x1F", 8);
   auto loaded = LoadModule(source);
   ASSERT_TRUE(loaded->ok);
-  EXPECT_STREQ(loaded->player->Song.Report.Title, "ABC\x7F" "D");
+  EXPECT_STREQ(loaded->player->Song.Title, "ABC\x7F" "D");
 
   source.Title = "Twenty characters!!!";
   loaded = LoadModule(source);
-  EXPECT_STREQ(loaded->player->Song.Report.Title, "Twenty characters!!!");
-  for (int i = 20; i < 24; ++i) EXPECT_EQ(loaded->player->Song.Report.Title[i], 0);
+  EXPECT_STREQ(loaded->player->Song.Title, "Twenty characters!!!");
+  for (int i = 20; i < 24; ++i) EXPECT_EQ(loaded->player->Song.Title[i], 0);
 }
 
 TEST(XmLoaderPatterns, OrderTableRaisesPatternCountWithEmptyPatterns) {

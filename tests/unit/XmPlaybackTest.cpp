@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -177,10 +178,21 @@ TEST(XmPlayback, APlayOnceSongReleasesItselfAtItsEnd) {
   Playback playback;
   const auto* handle = playback.Play(song, XmPlayOnce);
   ASSERT_NE(handle, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return *handle == 0; }));
-  ASSERT_TRUE(WaitUntil([&] { return playback.device.Calls().closes == 1; }));
-  // Released by the output thread, not by a call of the host.
+  {
+    // The host may read the title at any moment, also while the song releases itself.
+    std::atomic<bool> released{false};
+    std::thread reader([&] {
+      while (!released) ASSERT_STREQ(XmGetTitle(*playback.player), "playback");
+    });
+    const bool ended = WaitUntil([&] { return *handle == 0; }) &&
+                       WaitUntil([&] { return playback.device.Calls().closes == 1; });
+    released = true;
+    reader.join();
+    ASSERT_TRUE(ended);
+  }
+  // Released by the output thread, not by a call of the host; the title stays for the host.
   EXPECT_NE(playback.device.ClosedBy(), std::this_thread::get_id());
+  EXPECT_STREQ(XmGetTitle(*playback.player), "playback");
   // What was played is the song from its start; the last row was never rendered.
   const std::vector<std::uint8_t> heard = playback.device.Captured();
   ASSERT_GT(heard.size(), 0u);
