@@ -1,10 +1,10 @@
 // xmplay [--once] [--paused] [--volume L] [--seconds N] [--memory] [--resource NAME] FILE
 // Plays a module on the sound device through XmPlay: from the file, from memory (--memory: the
 // file read first), or from the RCDATA resource NAME of the program or library FILE (loaded as
-// a data file). Waits N seconds (default 10), or with --once until the song has ended by itself
-// (at most N seconds when --seconds is given), stops, and prints the title and the elapsed
-// milliseconds last seen while the song played. Exit codes: 0 played, 1 could not play,
-// 2 bad arguments.
+// a data file). Waits N seconds (default 10), or with --once until the song has ended by itself,
+// at most N seconds (default 600: a song whose last row jumps back never ends), stops, and prints
+// the title and the elapsed milliseconds last seen while the song played, and whether --once
+// stopped the song at its bound. Exit codes: 0 played, 1 could not play, 2 bad arguments.
 #include <windows.h>
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/Files.h"
+#include "XmPlayWait.h"
 #include "base/HandlesWin32.h"
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmPlayback.h"
@@ -26,7 +27,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: xmplay [--once] [--paused] [--volume L] [--seconds N] [--memory] [--resource NAME] FILE\n");
+               "usage: xmplay [--once] [--paused] [--volume L] [--seconds N] [--memory] [--resource NAME] FILE\n"
+               "  --seconds N  how long to play (default 10); with --once, at most how long (default 600)\n");
   return 2;
 }
 
@@ -131,20 +133,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // What the song showed last while it played: a song that ends by itself clears both.
-  std::string title = XmGetTitle();
-  std::uint32_t elapsed = XmGetElapsedMs();
-  const std::uint64_t limit = GetTickCount64() + std::uint64_t(seconds) * 1000;
-  for (;;) {
-    // Read before the look at the device: a value read while the device was still open is
-    // one of the song's own.
-    const std::uint32_t now = XmGetElapsedMs();
-    if (*device == 0) break;
-    elapsed = now;
-    if ((!once || secondsGiven) && GetTickCount64() >= limit) break;
-    Sleep(once ? 10 : 50);
-  }
+  const XmPlayWaitResult played =
+      XmPlayWait(Player, *device, XmPlayWaitOptions{once, secondsGiven, seconds}, [] { return GetTickCount64(); },
+                 [](std::uint32_t ms) { Sleep(ms); });
   XmStop();
-  std::printf("title: %s\nelapsed_ms: %u\n", title.c_str(), static_cast<unsigned>(elapsed));
+  std::printf("title: %s\nelapsed_ms: %u\n", played.title.c_str(), static_cast<unsigned>(played.elapsedMs));
+  if (played.stoppedAtBound)
+    std::printf("stopped: the song had not ended after %lu seconds\n",
+                secondsGiven ? seconds : XmPlayOnceDefaultSeconds);
   return 0;
 }
