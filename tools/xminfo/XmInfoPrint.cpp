@@ -4,7 +4,7 @@
 
 void XmInfoPrint(const XmPlayer& player, std::FILE* out) {
   const XmModule& module = player.Song.Module;
-  std::fprintf(out, "title: %s\n", player.Song.Report.Title);
+  std::fprintf(out, "title: %s\n", player.Song.Title);
   std::fprintf(out, "channels: %d\n", module.ChannelCount);
   std::fprintf(out, "patterns: %u\n", module.PatternCount);
   std::fprintf(out, "instruments: %u\n", module.InstrumentCount & 0xFF);
