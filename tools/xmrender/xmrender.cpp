@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   const bool failed = std::ferror(out.Get()) != 0;
   const bool written = CloseFile(out) && !failed;
 
-  std::printf("title: %s\n", player->Song.Report.Title);
+  std::printf("title: %s\n", player->Song.Title);
   std::printf("frames: %llu\n", static_cast<unsigned long long>(frames));
   const double audio = double(frames) / 48000.0;
   std::printf("speed: %.0fx real time\n", elapsed > 0 ? audio / elapsed : 0.0);
