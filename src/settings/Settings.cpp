@@ -28,6 +28,7 @@ void LoadSettings(TSaverSettings& settings, const std::string& iniPath) {
   settings.ScreenFormatItem = ReadInteger(iniPath, "ScreenFormatItem", settings.ScreenFormatItem);
   settings.FSAA = ReadBool(iniPath, "FSAA", settings.FSAA);
   settings.Sound = ReadBool(iniPath, "Sound", settings.Sound);
+  settings.BlankOtherMonitors = ReadBool(iniPath, "BlankOtherMonitors", settings.BlankOtherMonitors);
 }
 
 Status SaveSettings(const TSaverSettings& settings, const std::string& iniPath) {

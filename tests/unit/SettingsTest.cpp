@@ -102,10 +102,10 @@ TEST_F(SettingsFile, LoadKeepsCurrentValuesWhereTheFileHasNoUsableOne) {
     const char* file;  // nullptr: no file
     TSaverSettings current, expected;
   };
-  const TSaverSettings start;  // 0, 0, true, true
+  const TSaverSettings start;  // 0, 0, true, true, true
   const Case cases[] = {
-      {"no file", nullptr, start, {0, 0, true, true}},
-      {"empty file", "", {3, 4, false, false}, {3, 4, false, false}},
+      {"no file", nullptr, start, {0, 0, true, true, true}},
+      {"empty file", "", {3, 4, false, false, false}, {3, 4, false, false, false}},
       {"all four", "[Config]\r\nScreenResolutionItem=5\r\nScreenFormatItem=-1\r\nFSAA=0\r\nSound=0\r\n",
        start, {5, -1, false, false}},
       {"2 is true", "[Config]\r\nFSAA=2\r\n", {0, 0, false, true}, {0, 0, true, true}},
@@ -119,6 +119,11 @@ TEST_F(SettingsFile, LoadKeepsCurrentValuesWhereTheFileHasNoUsableOne) {
       {"comment and other section", "[Config]\r\n;ScreenResolutionItem=4\r\n[X]\r\nScreenFormatItem=9\r\n",
        start, {0, 0, true, true}},
       {"first key wins", "[Config]\r\nScreenFormatItem=1\r\nScreenFormatItem=2\r\n", start, {0, 1, true, true}},
+      {"other monitors left alone", "[Config]\r\nBlankOtherMonitors=0\r\n", start, {0, 0, true, true, false}},
+      {"other monitors blanked again", "[Config]\r\nblankothermonitors=$1\r\n", {0, 0, true, true, false},
+       {0, 0, true, true, true}},
+      {"other monitors: no keeps the current", "[Config]\r\nBlankOtherMonitors=no\r\n", {0, 0, true, true, false},
+       {0, 0, true, true, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,11 +135,13 @@ TEST_F(SettingsFile, LoadKeepsCurrentValuesWhereTheFileHasNoUsableOne) {
     EXPECT_EQ(settings.ScreenFormatItem, c.expected.ScreenFormatItem);
     EXPECT_EQ(settings.FSAA, c.expected.FSAA);
     EXPECT_EQ(settings.Sound, c.expected.Sound);
+    EXPECT_EQ(settings.BlankOtherMonitors, c.expected.BlankOtherMonitors);
   }
 }
 
 TEST_F(SettingsFile, NewFileHoldsTheSectionAndFourKeysInOrder) {
-  ASSERT_TRUE(SaveSettings(TSaverSettings{-1, 0, true, false}, path_).Ok());
+  // BlankOtherMonitors is not the dialog's: not written, whatever its value.
+  ASSERT_TRUE(SaveSettings(TSaverSettings{-1, 0, true, false, false}, path_).Ok());
   EXPECT_EQ(Read(), "[Config]\r\nScreenResolutionItem=-1\r\nScreenFormatItem=0\r\nFSAA=1\r\nSound=0\r\n");
   TSaverSettings loaded{5, 5, false, true};
   LoadSettings(loaded, path_);
@@ -158,6 +165,9 @@ TEST_F(SettingsFile, EverythingElseInAnExistingFileStaysByteForByte) {
       {"section at the end without a line end",
        "[Config]\r\nFSAA=1",
        "[Config]\r\nFSAA=0\r\nScreenResolutionItem=2\r\nScreenFormatItem=1\r\nSound=0\r\n"},
+      {"the user's BlankOtherMonitors line stays; the dialog's keys follow it",
+       "[Config]\r\nBlankOtherMonitors=0\r\nFSAA=1\r\n",
+       "[Config]\r\nBlankOtherMonitors=0\r\nFSAA=0\r\nScreenResolutionItem=2\r\nScreenFormatItem=1\r\nSound=0\r\n"},
       {"section ending in a lone CR: new keys start a line of their own",
        "[Config]\r\n;note\r",
        "[Config]\r\n;note\r\r\nScreenResolutionItem=2\r\nScreenFormatItem=1\r\nFSAA=0\r\nSound=0\r\n"},
