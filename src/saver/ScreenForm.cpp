@@ -2,6 +2,7 @@
 
 #include "demo/DemoControlWin32.h"
 #include "saver/PasswordWin32.h"
+#include "saver/ScreenCoversWin32.h"
 #include "settings/SaverMode.h"
 #include "settings/Settings.h"
 #include "ui/Application.h"
@@ -20,7 +21,7 @@ void SetScreenSaverRunning(bool running) {
 
 }  // namespace
 
-TfrmScreen::TfrmScreen() {
+TfrmScreen::TfrmScreen() : Covers(SystemCoverSurface()) {
   Caption = "frmScreen";
   Border = ui::BorderStyle::None;
   TaskbarButton = false;
@@ -55,10 +56,21 @@ void TfrmScreen::FormCreate() {
 void TfrmScreen::FormShow() {
   SetScreenSaverRunning(true);
   if (SaverMode == smShow) {
+    // The covers come first, so the other monitors are black from the run's start. They never
+    // lie over the primary monitor, where the demo runs and where every box of ours shows.
+    if (Settings.BlankOtherMonitors) Covers.Lay();
     // A failed launch is reported, and the watch is armed all the same: without it nothing
     // could end the run.
     Status launched = LaunchDemo(Settings.ScreenResolutionItem, Settings.ScreenFormatItem, Settings.FSAA, Settings.Sound);
-    if (!launched.Ok()) ui::ShowErrorBox(launched.Failure().Message);
+    if (launched.Ok()) {
+      // The demo may have switched the primary monitor's mode while the launch kept this thread
+      // from its messages.
+      Covers.DisplayChanged();
+    } else {
+      // No demo started: there is nothing to blank the rest for.
+      Covers.Remove();
+      ui::ShowErrorBox(launched.Failure().Message);
+    }
     RenableTimer.SetEnabled(true);
   } else if (SaverMode == smPreview) {
     Sleep(100);
@@ -111,6 +123,8 @@ void TfrmScreen::RenableTimerTimer() {
 }
 
 void TfrmScreen::FormClose() {
+  // The other monitors come back at once, also while a demo that does not answer is ended.
+  Covers.Remove();
   SetScreenSaverRunning(false);
   if (SaverMode == smShow) StopDemo();
 }
@@ -119,5 +133,7 @@ bool TfrmScreen::HandleMessage(UINT message, WPARAM, LPARAM, LRESULT&) {
   // The host of a preview destroys our window without a close; the run-flag we set goes with
   // it, and the form layer then ends the process.
   if (message == WM_DESTROY && SaverMode == smPreview) SetScreenSaverRunning(false);
+  // A mode switch moves the other monitors: the covers follow.
+  if (message == WM_DISPLAYCHANGE) Covers.DisplayChanged();
   return false;
 }

@@ -2,6 +2,7 @@
 #include "pixels/PixelBitmap.h"
 #include "saver/HookTimerWin32.h"
 #include "saver/PreviewLogo.h"
+#include "saver/ScreenCovers.h"
 #include "ui/Form.h"
 #include "ui/Timer.h"
 
@@ -9,7 +10,8 @@
 //   show:    Timer disabled; SetBounds(0, 0, 0, 0)
 //   preview: State = Maximized, Style = StayOnTop, Position = Default, ParentWindow = host
 // Show mode launches the demo when shown, arms the input watch 500 ms later and ends the run on
-// the first reported input the password check lets through. Preview mode bounces the logo.
+// the first reported input the password check lets through; while the run lasts, the monitors
+// other than the demo's are black unless the settings say otherwise. Preview mode bounces the logo.
 class TfrmScreen : public ui::Form {
  public:
   TfrmScreen();
@@ -19,6 +21,7 @@ class TfrmScreen : public ui::Form {
   ui::Timer Timer;          // the logo's 50 ms tick
   THookTimerWin32 HookTimer;
   ui::Timer RenableTimer;   // one shot: re-arms the watch 500 ms after a launch or a refusal
+  ScreenCovers Covers;      // over the other monitors during a show-mode run
   // The window that had the focus when the program started; a preview hands the focus back to it.
   HWND InitialForeground = nullptr;
 
