@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build clang libclang-rt-14-dev
   libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 mingw-w64-tools
-  wine64 wine fonts-wine xvfb xdotool x11-utils imagemagick
+  wine64 wine fonts-wine xvfb xserver-xephyr xdotool x11-utils imagemagick
   sox libsox-fmt-mp3 mpg123 python3
 )
 missing=()
