@@ -1,8 +1,10 @@
-// Render throughput of the shared songs (frames per second and times real time), and the
+// Render throughput of our music and the shared songs (frames per second and times real time;
+// without the corpus ../shared/xm, of the music alone), and the
 // mixer alone for 1, 8 and 32 looping voices, and the 16-bit conversion of a block; each
 // with every kernel this CPU runs (the last argument: 0 scalar, 1 AVX2, 2 AVX-512).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -104,7 +106,10 @@ void ConvertBlock(benchmark::State& state) {
 BENCHMARK(ConvertBlock)->DenseRange(0, 1);
 
 const bool registered = [] {
-  for (const auto& path : XmCorpusModules("songs"))
+  std::vector<std::filesystem::path> songs = {KESTRUNE_MUSIC};
+  if (!XmCorpusPresent()) std::fprintf(stderr, "XmRenderBench: %s: only the music is rendered\n", XmCorpusAbsent().c_str());
+  for (const auto& path : XmCorpusModules("songs")) songs.push_back(path);
+  for (const auto& path : songs)
     benchmark::RegisterBenchmark(("RenderSong/" + path.stem().string()).c_str(), RenderSong, path)
         ->DenseRange(0, 2)
         ->Unit(benchmark::kMillisecond);

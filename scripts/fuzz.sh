@@ -2,9 +2,10 @@
 # fuzz.sh MINUTES [JOBS]: runs every fuzzer for MINUTES minutes, all at once, spread over JOBS
 # worker processes (default: the machine's cores), for the long sessions that CI's short bounded
 # runs cannot be. Each fuzzer keeps its corpus between runs in $KESTRUNE_FUZZ_DIR (default
-# build/fuzz/NAME/corpus), seeded the first time from the shared modules and our own inputs; what
-# crashes lands in build/fuzz/NAME/crashes. At the end it prints, per fuzzer, the inputs run, the
-# coverage reached, the corpus size and every crash with its input file.
+# build/fuzz/NAME/corpus), seeded the first time from the shared modules (../shared/xm, when it is
+# there) and our own inputs; what crashes lands in build/fuzz/NAME/crashes. At the end it prints,
+# per fuzzer, the inputs run, the coverage reached, the corpus size and every crash with its input
+# file.
 # Needs the native tree with clang (scripts/build.sh, or just the native half of it).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,7 +20,7 @@ shared=$top/../shared/xm
 fuzzers=(XmLoaderFuzz XmRenderFuzz TextParsersFuzz)
 cmake -S "$top" -B "$native" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$native" -j "$jobs" --target "${fuzzers[@]}" xm_written_seeds art2bmp > /dev/null
+cmake --build "$native" -j "$jobs" --target "${fuzzers[@]}" xm_written_seeds art2bmp music_module > /dev/null
 
 # Seeds, added to a corpus only the first time (a kept corpus already holds what they gave).
 seed() {
@@ -28,8 +29,12 @@ seed() {
   mkdir -p "$corpus"
   case $name in
     XmLoaderFuzz | XmRenderFuzz)
-      [ -d "$shared" ] && find "$shared" -name '*.xm' -size -128k -exec cp {} "$corpus/" \;
-      cp "$native"/fuzz/xm-seeds/*.xm "$corpus/" ;;
+      if [ -d "$shared" ]; then
+        find "$shared" -name '*.xm' -size -128k -exec cp {} "$corpus/" \;
+      else
+        echo "fuzz.sh: $name: the corpus ../shared/xm is absent; seeded with our own modules only"
+      fi
+      cp "$native"/fuzz/xm-seeds/*.xm "$top/out/music.xm" "$corpus/" ;;
     TextParsersFuzz)
       cp "$top"/fuzz/text-seeds/* "$corpus/"
       "$top/out/tools/art2bmp" "$top/resources/logo.txt" "$corpus/logo.bmp" > /dev/null

@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 mingw-w64-tools
   wine64 wine fonts-wine xvfb xserver-xephyr xdotool x11-utils imagemagick
-  sox libsox-fmt-mp3 mpg123 python3
+  sox libsox-fmt-mp3 mpg123 python3 zip
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,7 +6,8 @@
 #   scripts/run.sh [/s]   show mode: the demo runs; the mouse moves to end the run
 #   scripts/run.sh /c     the configuration dialog (the first time, it harvests the demo's
 #                         lists); Esc closes it without saving
-#   KESTRUNE_SHOTS=DIR    where the screenshots go (default: out/run-shots)
+#   KESTRUNE_SHOTS=DIR    where the screenshots go: DIR/show or DIR/config by the mode, so that
+#                         one mode's run never overwrites the other's (default: out/run-shots)
 #   KESTRUNE_WAIT=S       seconds the program is left alone before the screenshot (default 8)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,7 +20,8 @@ esac
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh"
 
-shots=${KESTRUNE_SHOTS:-$top/out/run-shots}
+if [ "$mode" = /s ]; then shots=show; else shots=config; fi
+shots=${KESTRUNE_SHOTS:-$top/out/run-shots}/$shots
 wait_s=${KESTRUNE_WAIT:-8}
 mkdir -p "$shots"
 rm -f "$shots"/*.png

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -9,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ToolRun.h"
+#include "XmCorpus.h"
 #include "xmwriter/XmWriter.h"
 
 namespace {
@@ -17,23 +17,21 @@ struct XmInfoRun {
   int status = -1;
   std::map<std::string, std::string> facts;
   std::vector<std::string> lines;
+  std::string error;  // standard error
 };
 
 XmInfoRun RunXmInfo(const std::string& file) {
+  const ToolRunResult ran = ToolRun({"xminfo", file});
   XmInfoRun run;
-  const std::string command = std::string(KESTRUNE_TOOLS_DIR) + "/xminfo '" + file + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char line[512];
-  while (std::fgets(line, sizeof(line), pipe) != nullptr) {
-    std::string text(line);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
+  run.status = ran.status;
+  run.error = ran.err;
+  std::stringstream out(ran.out);
+  std::string text;
+  while (std::getline(out, text)) {
     run.lines.push_back(text);
     const auto colon = text.find(": ");
     if (colon != std::string::npos) run.facts[text.substr(0, colon)] = text.substr(colon + 2);
   }
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
 
@@ -46,7 +44,8 @@ std::vector<std::string> Split(const std::string& line) {
 }
 
 TEST(XmInfo, SongFactsAgreeWithTheManifest) {
-  const std::string root = std::string(KESTRUNE_SHARED_DIR) + "/xm/";
+  XM_CORPUS_OR_SKIP();
+  const std::string root = XmCorpusRoot().string() + "/";
   std::ifstream manifest(root + "MANIFEST.tsv");
   ASSERT_TRUE(manifest) << "no MANIFEST.tsv";
   std::string line;
@@ -99,7 +98,7 @@ TEST(XmInfo, PrintsEverySampleOfAWrittenModule) {
   std::remove(path.c_str());
 }
 
-TEST(XmInfo, RefusalsGiveTheReasonAndStatusOne) {
+TEST(XmInfo, RefusalsNameTheFileAndTheReasonOnStandardErrorWithStatusOne) {
   const std::string path = testing::TempDir() + "kestrune_xminfo_bad.xm";
   XmWriterModule module;
   module.ChannelWord = 65;
@@ -121,8 +120,8 @@ TEST(XmInfo, RefusalsGiveTheReasonAndStatusOne) {
   for (const auto& c : cases) {
     const XmInfoRun run = RunXmInfo(c.file);
     EXPECT_EQ(run.status, 1) << c.file;
-    ASSERT_EQ(run.lines.size(), 1u) << c.file;
-    EXPECT_EQ(run.facts.at("refused"), c.reason) << c.file;
+    EXPECT_TRUE(run.lines.empty()) << c.file;
+    EXPECT_EQ(run.error, "xminfo: " + c.file + ": " + c.reason + "\n") << c.file;
   }
   std::remove(path.c_str());
   std::remove(tiny.c_str());

@@ -41,6 +41,7 @@ void ExpectSafeToPlay(const XmPlayer& player, const std::string& name) {
 }
 
 TEST(XmLoaderCorpus, EveryModuleLoadsOrIsRefusedTheSameFromMemoryAndFile) {
+  XM_CORPUS_OR_SKIP();
   const auto paths = XmCorpusModules();
   ASSERT_GT(paths.size(), 100u);
   int loadedCount = 0;

@@ -194,6 +194,7 @@ TEST(XmRender, RunawaySlidesWrapAround) {
 class SharedModule : public testing::TestWithParam<std::filesystem::path> {};
 
 TEST_P(SharedModule, RendersWithoutFault) {
+  XM_CORPUS_OR_SKIP();
   const std::vector<std::uint8_t> bytes = XmCorpusBytes(GetParam());
   auto player = std::make_unique<XmPlayer>();
   if (!XmLoadModuleFromMemory(*player, bytes.data(), static_cast<std::uint32_t>(bytes.size())).Ok()) return;
@@ -208,6 +209,6 @@ std::string TestName(const testing::TestParamInfo<std::filesystem::path>& info) 
   return XmCorpusName(info.param) + "_" + std::to_string(info.index);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, SharedModule, testing::ValuesIn(XmCorpusModules()), TestName);
+INSTANTIATE_TEST_SUITE_P(Shared, SharedModule, testing::ValuesIn(XmCorpusCases()), TestName);
 
 }  // namespace

@@ -6,16 +6,25 @@
 #                                     command: wt_run -- env WINEDLLOVERRIDES=... wine prog.exe
 #   wt_shot NAME [geometry]           screenshot into the artifacts folder, prints its path
 #   wt_install_scr DIR                copies out/kestrune.scr (and out/1995 when present) into DIR
+#   wt_need_corpus                    for a test of the outside module corpus ($KESTRUNE_CORPUS):
+#                                     without it, says so and ends as skipped (status 77)
 #   fail MSG                          prints and exits 1
+# A script run for a part of its own (WT_PART set before sourcing) keeps its artifacts apart.
 set -u
 WT_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WT_HARNESS=$WT_HERE/wine-harness.sh
 : "${KESTRUNE_OUT:?}" "${WH_TEMPLATE:?}"
-WT_NAME=$(basename "$0" .sh)
+WT_NAME=$(basename "$0" .sh)${WT_PART:+.$WT_PART}
 WT_ARTIFACTS=${WINE_TEST_ARTIFACTS:-/tmp/kestrune-wine-artifacts}/$WT_NAME
 mkdir -p "$WT_ARTIFACTS"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+wt_need_corpus() {
+  [ -d "${KESTRUNE_CORPUS:-}" ] && return 0
+  echo "$WT_NAME: skipped: the corpus ../shared/xm is absent (no folder ${KESTRUNE_CORPUS:-})"
+  exit 77
+}
 
 wt_stop() { "$WT_HARNESS" stop > /dev/null 2>&1 || true; }
 

@@ -1,13 +1,20 @@
 #!/bin/bash
 # The Windows build's mixer and conversion kernels give the scalar loops' results bit for bit,
 # checked inside the .exe under Wine on every kernel this CPU runs; the program must detect the
-# kernels the host CPU has.
+# kernels the host CPU has. The songs: our own music; with the argument "corpus", the outside
+# corpus's songs.
+WT_PART=${1:-}
 . "$(dirname "$0")/lib.sh"
+[ "$WT_PART" != corpus ] || wt_need_corpus
 wt_start
 check=$KESTRUNE_OUT/fixtures/xmkernelcheck.exe
 [ -f "$check" ] || fail "no $check"
 songs=()
-for f in "$KESTRUNE_SOURCE"/../shared/xm/songs/*.xm; do songs+=("Z:$(realpath "$f")"); done
+if [ "$WT_PART" = corpus ]; then
+  for f in "$KESTRUNE_CORPUS"/songs/*.xm; do songs+=("Z:$(realpath "$f")"); done
+else
+  songs=("Z:$(realpath "$KESTRUNE_OUT/music.xm")")
+fi
 
 flags=$(grep -m1 '^flags' /proc/cpuinfo)
 has() { case " $flags " in *" $1 "*) return 0 ;; esac; return 1; }
@@ -23,4 +30,4 @@ cat "$out"
 [ "$status" = 0 ] || fail "a kernel differs from the scalar loops (status $status)"
 [ "$(grep -c ': ok$' "$out")" = $((3 + ${#songs[@]})) ] || fail "not every comparison ran"
 [ "$want" != "kernels:" ] || echo "xm-kernels: this CPU has no vector kernel; only the scalar loops ran"
-echo "xm-kernels: ok"
+echo "$WT_NAME: ok"

@@ -2,8 +2,9 @@
 // Runs the About box's scene from its first timer event and writes the frames it composes as
 // PNG files, about-EEEEE.png for event EEEEE (0: the box as it opens).
 //   --art DIR     the box's pictures as BMP files named after their resources (BMPFONT.bmp, ...)
-//   --outer WxH   the window's outer size, frame and title bar included (default 256x218)
-//   --events LIST events to write: numbers and ranges, e.g. 0,55,201-215,5487
+//   --outer WxH   the window's outer size, frame and title bar included, 1 to 32768 each
+//                 (default 256x218)
+//   --events LIST events to write, 0 to 1000000: numbers and ranges, e.g. 0,55,201-215,5487
 //   --every N     every Nth event from 0 to the one that closes the box, and frames.txt: one
 //                 line per frame with its file name and how long it shows in hundredths of a
 //                 second (timer intervals below 10 ms count as 10, the system's shortest)
@@ -19,20 +20,34 @@
 #include "about/AboutCompose.h"
 #include "about/AboutScene.h"
 #include "base/Files.h"
+#include "console/ToolConsole.h"
 #include "pixels/BmpFile.h"
 #include "pixels/PngFile.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: aboutframes --art DIR [--outer WxH] (--events LIST | --every N | --every-ms MS) --out DIR\n");
-  return 2;
-}
+// The scene bounds the window's size to this, and the box closes long before this event.
+constexpr unsigned long MostOuter = 1 << 15;
+constexpr unsigned long MostEvent = 1000000;
+
+const ToolConsole Tool{
+    "aboutframes",
+    "usage: aboutframes --art DIR [--outer WxH] (--events LIST | --every N | --every-ms MS) --out DIR\n"
+    "Runs the About box's scene from its first timer event and writes the frames it composes as PNG\n"
+    "files, about-EEEEE.png for event EEEEE (0: the box as it opens).\n"
+    "  --art DIR      the box's pictures as BMP files named after their resources (BMPFONT.bmp, ...)\n"
+    "  --outer WxH    the window's outer size, frame and title bar included, 1 to 32768 each\n"
+    "                 (default 256x218)\n"
+    "  --events LIST  events to write, 0 to 1000000: numbers and ranges, e.g. 0,55,201-215,5487\n"
+    "  --every N      every Nth event up to the one that closes the box, and frames.txt: each frame's\n"
+    "                 file name and how long it shows in hundredths of a second\n"
+    "  --every-ms MS  the same, a frame whenever MS milliseconds of the box's time have passed\n"
+    "  --out DIR      the folder the frames are written to\n"};
 
 bool ParseCount(const std::string& text, long& value) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  value = std::strtol(text.c_str(), nullptr, 10);
+  unsigned long count = 0;
+  if (!ToolParseCount(text, count)) return false;
+  value = static_cast<long>(count);
   return true;
 }
 
@@ -50,6 +65,7 @@ bool ParseEvents(const std::string& text, std::set<long>& events) {
     } else if (!ParseCount(item.substr(0, dash), first) || !ParseCount(item.substr(dash + 1), last) || last < first) {
       return false;
     }
+    if (last > long(MostEvent)) return false;
     for (long e = first; e <= last; ++e) events.insert(e);
     if (comma == std::string::npos) break;
     start = comma + 1;
@@ -62,13 +78,13 @@ bool LoadArt(const std::string& folder, TAboutArt& art) {
     const std::string path = folder + "/" + picture.Name + ".bmp";
     Result<std::string> bytes = ReadWholeFile(path);
     if (!bytes.Ok()) {
-      std::fprintf(stderr, "aboutframes: %s\n", bytes.Failure().Message.c_str());
+      ToolFail(Tool, path, bytes.Failure());
       return false;
     }
     Result<PixelBitmap> read =
         ReadBmpFile(reinterpret_cast<const std::uint8_t*>(bytes.Value().data()), bytes.Value().size());
     if (!read.Ok()) {
-      std::fprintf(stderr, "aboutframes: %s: %s\n", path.c_str(), read.Failure().Message.c_str());
+      ToolFail(Tool, path, read.Failure().Message);
       return false;
     }
     art.*picture.Picture = std::move(read).Value();
@@ -85,13 +101,18 @@ std::string FrameName(long event) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (ToolWantsHelp(argc, argv)) return ToolHelp(Tool);
   std::string artFolder, outFolder;
   long outerWidth = AboutOuterWidth, outerHeight = AboutOuterHeight, every = 0, everyMs = 0;
   std::set<long> events;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (i + 1 >= argc) return Usage();
+    if (arg != "--art" && arg != "--out" && arg != "--outer" && arg != "--events" && arg != "--every" &&
+        arg != "--every-ms")
+      return ToolBadUsage(Tool, arg + (arg[0] == '-' ? ": unknown option" : ": not an option"));
+    if (i + 1 >= argc) return ToolBadUsage(Tool, arg + " needs a value");
     const std::string value = argv[++i];
+    const std::string given = arg + " " + value + ": ";
     if (arg == "--art") {
       artFolder = value;
     } else if (arg == "--out") {
@@ -100,19 +121,23 @@ int main(int argc, char** argv) {
       const std::size_t x = value.find('x');
       if (x == std::string::npos || !ParseCount(value.substr(0, x), outerWidth) ||
           !ParseCount(value.substr(x + 1), outerHeight))
-        return Usage();
+        return ToolBadUsage(Tool, given + "not a size WxH");
+      if (outerWidth < 1 || outerHeight < 1 || outerWidth > long(MostOuter) || outerHeight > long(MostOuter))
+        return ToolBadUsage(Tool, given + "out of range, 1 to 32768 each");
     } else if (arg == "--events") {
-      if (!ParseEvents(value, events)) return Usage();
+      if (!ParseEvents(value, events))
+        return ToolBadUsage(Tool, given + "not a list of events from 0 to 1000000 (numbers and rising ranges)");
     } else if (arg == "--every") {
-      if (!ParseCount(value, every) || every < 1) return Usage();
-    } else if (arg == "--every-ms") {
-      if (!ParseCount(value, everyMs) || everyMs < 1) return Usage();
+      if (!ParseCount(value, every) || every < 1) return ToolBadUsage(Tool, given + "not a whole number from 1");
     } else {
-      return Usage();
+      if (!ParseCount(value, everyMs) || everyMs < 1) return ToolBadUsage(Tool, given + "not a whole number from 1");
     }
   }
   const bool whole = every > 0 || everyMs > 0;
-  if (artFolder.empty() || outFolder.empty() || (every > 0 && everyMs > 0) || events.empty() != whole) return Usage();
+  if (artFolder.empty()) return ToolBadUsage(Tool, "no --art folder given");
+  if (outFolder.empty()) return ToolBadUsage(Tool, "no --out folder given");
+  if (int(every > 0) + int(everyMs > 0) + int(!events.empty()) != 1)
+    return ToolBadUsage(Tool, "one of --events, --every and --every-ms is needed");
 
   TAboutArt art;
   if (!LoadArt(artFolder, art)) return 1;
@@ -143,10 +168,8 @@ int main(int argc, char** argv) {
       }
       ComposeAboutFrame(scene, frame);
       const std::string name = FrameName(event);
-      if (Status written = WritePngFile(frame, outFolder + "/" + name); !written.Ok()) {
-        std::fprintf(stderr, "aboutframes: %s\n", written.Failure().Message.c_str());
-        return 1;
-      }
+      if (Status written = WritePngFile(frame, outFolder + "/" + name); !written.Ok())
+        return ToolFail(Tool, outFolder + "/" + name, written.Failure());
       pending = name;
       ++written;
     }
@@ -154,10 +177,8 @@ int main(int argc, char** argv) {
   }
   if (whole) {
     list += pending + " 100\n";  // the last frame stays a second
-    if (Status written = WriteWholeFile(outFolder + "/frames.txt", list); !written.Ok()) {
-      std::fprintf(stderr, "aboutframes: %s\n", written.Failure().Message.c_str());
-      return 1;
-    }
+    if (Status written = WriteWholeFile(outFolder + "/frames.txt", list); !written.Ok())
+      return ToolFail(Tool, outFolder + "/frames.txt", written.Failure());
   }
   std::printf("aboutframes: %d frames in %s\n", written, outFolder.c_str());
   return 0;

@@ -23,17 +23,21 @@
 // For 1, 4 and 8 bpp the palette order is the colour-table order: the first entry is colour 0.
 // At most 2 (1 bpp), 16 (4 bpp) or 256 (8 bpp) entries. Any error prints "art2bmp: FILE: line N: why" to
 // stderr and exits with status 1; no output file is written then.
-#include <iostream>
+#include <string>
 
 #include "ArtText.h"
 #include "base/Files.h"
+#include "console/ToolConsole.h"
 
 namespace {
 
-int Fail(const std::string& message) {
-  std::cerr << "art2bmp: " << message << "\n";
-  return 1;
-}
+const ToolConsole Tool{"art2bmp",
+                       "usage: art2bmp PICTURE.txt OUT.bmp\n"
+                       "       art2bmp PICTURE.txt [MORE.txt ...] OUT.ico\n"
+                       "       art2bmp --mask RRGGBB PICTURE.txt OUT.bmp\n"
+                       "Turns a picture drawn as text into a Windows bitmap, an icon (one image per picture) or a\n"
+                       "sprite's 1-bit mask (white where a pixel has the colour RRGGBB); the text's format is\n"
+                       "described at the top of tools/art2bmp/Art2Bmp.cpp.\n"};
 
 bool EndsWith(const std::string& s, const std::string& tail) {
   if (s.size() < tail.size()) return false;
@@ -48,37 +52,40 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (ToolWantsHelp(argc, argv)) return ToolHelp(Tool);
   bool mask = argc > 1 && std::string(argv[1]) == "--mask";
   std::uint32_t seeThrough = 0;
   if (mask) {
-    if (argc != 5) return Fail("usage: art2bmp --mask RRGGBB PICTURE.txt OUT.bmp");
+    if (argc != 5) return ToolBadUsage(Tool, "--mask takes a colour, one picture and an output .bmp");
     const std::optional<std::uint32_t> colour = ParseArtColour(argv[2]);
-    if (!colour) return Fail(std::string(argv[2]) + ": expected a colour as six hex digits RRGGBB");
+    if (!colour) return ToolBadUsage(Tool, std::string("--mask ") + argv[2] + ": not a colour as six hex digits RRGGBB");
     seeThrough = *colour;
   }
   int first = mask ? 3 : 1;
-  if (argc < first + 2) return Fail("usage: art2bmp PICTURE.txt [MORE.txt ...] OUT.bmp|OUT.ico");
+  for (int i = first; i < argc; ++i)
+    if (argv[i][0] == '-' && argv[i][1] != '\0') return ToolBadUsage(Tool, std::string(argv[i]) + ": unknown option");
+  if (argc < first + 2) return ToolBadUsage(Tool, "a picture and an output file are needed");
   std::string output = argv[argc - 1];
   bool icon = EndsWith(output, ".ico");
-  if (!icon && !EndsWith(output, ".bmp")) return Fail(output + ": the output must end in .bmp or .ico");
-  if (mask && icon) return Fail("a mask is written as a .bmp");
-  if (!icon && argc != first + 2) return Fail("a bitmap is made from exactly one picture");
+  if (!icon && !EndsWith(output, ".bmp")) return ToolBadUsage(Tool, output + ": the output must end in .bmp or .ico");
+  if (mask && icon) return ToolBadUsage(Tool, output + ": a mask is written as a .bmp");
+  if (!icon && argc != first + 2) return ToolBadUsage(Tool, output + ": a bitmap is made from exactly one picture");
 
   std::vector<ArtPicture> pictures;
   for (int i = first; i < argc - 1; ++i) {
     Result<std::string> text = ReadWholeFile(argv[i]);
-    if (!text.Ok()) return Fail(text.Failure().Message);
+    if (!text.Ok()) return ToolFail(Tool, argv[i], text.Failure());
     Result<ArtPicture> picture = ParseArt(text.Value());
-    if (!picture.Ok()) return Fail(std::string(argv[i]) + ": " + picture.Failure().Message);
+    if (!picture.Ok()) return ToolFail(Tool, argv[i], picture.Failure().Message);
     pictures.push_back(std::move(picture).Value());
   }
 
   Result<std::vector<std::uint8_t>> bytes = icon ? ArtToIco(pictures)
                                             : mask ? ArtToMask(pictures[0], seeThrough)
                                                    : ArtToBmp(pictures[0]);
-  if (!bytes.Ok()) return Fail(std::string(argv[first]) + ": " + bytes.Failure().Message);
+  if (!bytes.Ok()) return ToolFail(Tool, argv[first], bytes.Failure().Message);
   // A failed write never leaves a half file that looks finished.
   if (Status written = WriteFileAtomically(output, ByteView(bytes.Value())); !written.Ok())
-    return Fail(written.Failure().Message);
+    return ToolFail(Tool, output, written.Failure());
   return 0;
 }

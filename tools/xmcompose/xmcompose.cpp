@@ -74,31 +74,32 @@
 // Blocks may come in any order after the song block; pattern numbers follow the order in which
 // the patterns are written. Any error prints "xmcompose: FILE: line N: why" to stderr and exits
 // with status 1; no output file is written then.
-#include <iostream>
 #include <string>
 
 #include "Composition.h"
 #include "base/Files.h"
+#include "console/ToolConsole.h"
 
 namespace {
 
-int Fail(const std::string& message) {
-  std::cerr << "xmcompose: " << message << "\n";
-  return 1;
-}
+const ToolConsole Tool{"xmcompose",
+                       "usage: xmcompose SONG.txt OUT.xm\n"
+                       "Turns a composition written as text into an XM module; the text's format is described at\n"
+                       "the top of tools/xmcompose/xmcompose.cpp.\n"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Fail("usage: xmcompose SONG.txt OUT.xm");
+  if (ToolWantsHelp(argc, argv)) return ToolHelp(Tool);
+  if (argc != 3) return ToolBadUsage(Tool, argc < 3 ? "a song text and an output file are needed" : "too many arguments");
   const std::string source = argv[1];
   const std::string output = argv[2];
   Result<std::string> text = ReadWholeFile(source);
-  if (!text.Ok()) return Fail(text.Failure().Message);
+  if (!text.Ok()) return ToolFail(Tool, source, text.Failure());
   Result<XmWriterModule> module = ComposeModule(text.Value());
-  if (!module.Ok()) return Fail(source + ": " + module.Failure().Message);
+  if (!module.Ok()) return ToolFail(Tool, source, module.Failure().Message);
   // A failed write never leaves a half file that looks finished.
   if (Status written = WriteFileAtomically(output, ByteView(XmWriteModule(module.Value()))); !written.Ok())
-    return Fail(written.Failure().Message);
+    return ToolFail(Tool, output, written.Failure());
   return 0;
 }

@@ -4,7 +4,8 @@
 // a data file). Waits N seconds (default 10), or with --once until the song has ended by itself,
 // at most N seconds (default 600: a song whose last row jumps back never ends), stops, and prints
 // the title and the elapsed milliseconds last seen while the song played, and whether --once
-// stopped the song at its bound. Exit codes: 0 played, 1 could not play, 2 bad arguments.
+// stopped the song at its bound. Exit codes: 0 played, 1 could not play ("xmplay: FILE: reason"
+// on standard error), 2 bad arguments.
 #include <windows.h>
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "base/Files.h"
 #include "XmPlayWait.h"
 #include "base/HandlesWin32.h"
+#include "console/ToolConsole.h"
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmPlayback.h"
 #include "xmplayer/XmPlayer.h"
@@ -25,18 +27,20 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: xmplay [--once] [--paused] [--volume L] [--seconds N] [--memory] [--resource NAME] FILE\n"
-               "  --seconds N  how long to play (default 10); with --once, at most how long (default 600)\n");
-  return 2;
-}
+// The longest wait it takes: a day.
+constexpr unsigned long MostSeconds = 24 * 3600;
 
-bool ParseNumber(const char* text, unsigned long& value) {
-  char* end = nullptr;
-  value = std::strtoul(text, &end, 10);
-  return *text >= '0' && *text <= '9' && *end == '\0';
-}
+const ToolConsole Tool{
+    "xmplay",
+    "usage: xmplay [--once] [--paused] [--volume L] [--seconds N] [--memory] [--resource NAME] FILE\n"
+    "Plays an XM module on the sound device through the screen saver's player.\n"
+    "  --seconds N      how long to play, 0 to 86400 (default 10); with --once, at most how long\n"
+    "                   (default 600)\n"
+    "  --once           stop where the song ends instead of looping back\n"
+    "  --paused         start paused: the device plays silence\n"
+    "  --volume L       master volume level, 0 (silent) to 25 (full, the default)\n"
+    "  --memory         read the file first and play it from memory\n"
+    "  --resource NAME  play the RCDATA resource NAME of the program or library FILE\n"};
 
 // Why XmPlay refused: the module is loaded once more on its own, to name the loader's reason.
 std::string Reason(XmSourceKind kind, const void* source, std::uintptr_t param, bool once) {
@@ -54,41 +58,48 @@ std::string Reason(XmSourceKind kind, const void* source, std::uintptr_t param, 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (ToolWantsHelp(argc, argv)) return ToolHelp(Tool);
   bool once = false, paused = false, memory = false, secondsGiven = false, volumeGiven = false;
-  unsigned long seconds = 10, volume = 25;
+  unsigned long seconds = 10, volume = XmMaxVolumeLevel;
   const char* resource = nullptr;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (std::strcmp(arg, "--once") == 0) {
+    const std::string arg = argv[i];
+    if (arg == "--once") {
       once = true;
-    } else if (std::strcmp(arg, "--paused") == 0) {
+    } else if (arg == "--paused") {
       paused = true;
-    } else if (std::strcmp(arg, "--memory") == 0) {
+    } else if (arg == "--memory") {
       memory = true;
-    } else if (std::strcmp(arg, "--volume") == 0 || std::strcmp(arg, "--seconds") == 0) {
+    } else if (arg == "--volume" || arg == "--seconds") {
+      if (i + 1 >= argc) return ToolBadUsage(Tool, arg + " needs a number");
+      const std::string text = argv[++i];
       unsigned long value = 0;
-      if (i + 1 >= argc || !ParseNumber(argv[i + 1], value)) return Usage();
-      ++i;
-      if (arg[2] == 'v') {
+      if (!ToolParseCount(text, value)) return ToolBadUsage(Tool, arg + " " + text + ": not a whole number");
+      if (arg == "--volume") {
+        if (value > XmMaxVolumeLevel)
+          return ToolBadUsage(Tool, arg + " " + text + ": out of range, 0 to " + std::to_string(XmMaxVolumeLevel));
         volume = value;
         volumeGiven = true;
       } else {
+        if (value > MostSeconds)
+          return ToolBadUsage(Tool, arg + " " + text + ": out of range, 0 to " + std::to_string(MostSeconds));
         seconds = value;
         secondsGiven = true;
       }
-    } else if (std::strcmp(arg, "--resource") == 0) {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') return Usage();
+    } else if (arg == "--resource") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') return ToolBadUsage(Tool, "--resource needs a name");
       resource = argv[++i];
-    } else if (arg[0] == '-' && arg[1] == '-') {
-      return Usage();
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return ToolBadUsage(Tool, arg + ": unknown option");
     } else if (path == nullptr) {
-      path = arg;
+      path = argv[i];
     } else {
-      return Usage();
+      return ToolBadUsage(Tool, arg + ": one module file at a time");
     }
   }
-  if (path == nullptr || (memory && resource != nullptr) || seconds > 24 * 3600) return Usage();
+  if (path == nullptr) return ToolBadUsage(Tool, "no module file given");
+  if (memory && resource != nullptr) return ToolBadUsage(Tool, "--memory and --resource exclude each other");
 
   std::uint32_t flags = (once ? XmPlayOnce : 0) | (paused ? XmStartPaused : 0);
   XmSourceKind kind = XmSourceKind::File;
@@ -99,10 +110,8 @@ int main(int argc, char** argv) {
   if (memory) {
     // One byte more than a module may have tells a file that is too large.
     Result<std::string> read = ReadWholeFile(path, std::size_t{0xFFFFFFFFu} + 1);
-    if (!read.Ok() || read.Value().size() > 0xFFFFFFFFu) {
-      std::printf("xmplay: cannot read %s\n", path);
-      return 1;
-    }
+    if (!read.Ok()) return ToolFail(Tool, path, read.Failure());
+    if (read.Value().size() > 0xFFFFFFFFu) return ToolFail(Tool, path, "larger than a module may be (4 GiB)");
     bytes = std::move(read).Value();
     kind = XmSourceKind::Memory;
     source = bytes.data();
@@ -114,10 +123,7 @@ int main(int argc, char** argv) {
     const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
     if (length > 0 && length < MAX_PATH)
       library.Reset(LoadLibraryExA(full, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-    if (!library) {
-      std::printf("xmplay: cannot open %s as a program or library\n", path);
-      return 1;
-    }
+    if (!library) return ToolFail(Tool, path, "cannot be opened as a program or library");
     kind = XmSourceKind::Resource;
     source = resource;
     param = reinterpret_cast<std::uintptr_t>(library.Get());
@@ -125,12 +131,11 @@ int main(int argc, char** argv) {
     flags |= XmFromFile;
   }
 
-  if (volumeGiven) XmSetVolume(static_cast<std::uint32_t>(volume > 25 ? 25 : volume));
+  if (volumeGiven) XmSetVolume(static_cast<std::uint32_t>(volume));
   const XmSharedWord<std::uintptr_t>* device = XmPlay(source, param, flags);
   if (device == nullptr) {
-    std::printf("xmplay: cannot play %s: %s\n", resource != nullptr ? resource : path,
-                Reason(kind, source, param, once).c_str());
-    return 1;
+    const std::string what = resource != nullptr ? std::string(path) + " (resource " + resource + ")" : path;
+    return ToolFail(Tool, what, "cannot play: " + Reason(kind, source, param, once));
   }
 
   const XmPlayWaitResult played =
