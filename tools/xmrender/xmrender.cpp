@@ -11,6 +11,7 @@
 
 #include "base/LittleEndian.h"
 #include "base/UniqueHandle.h"
+#include "xmplayer/XmFormats.h"
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmPlayback.h"
 #include "xmplayer/XmPlayer.h"
@@ -31,20 +32,21 @@ bool ParseNumber(const char* text, unsigned long& value) {
 
 void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + std::strlen(tag)); }
 
-// The 44-byte header of a 48 kHz 16-bit stereo PCM file of `frames` frames.
+// The 44-byte header of a PCM file of `frames` frames in the player's output format (48 kHz,
+// 16-bit stereo).
 std::vector<std::uint8_t> WavHeader(std::uint32_t frames) {
-  const std::uint32_t dataBytes = frames * 4;
+  const std::uint32_t dataBytes = frames * XmFrameBytes;
   std::vector<std::uint8_t> header;
   PutTag(header, "RIFF");
   Put32(header, 36 + dataBytes);
   PutTag(header, "WAVEfmt ");
   Put32(header, 16);
   Put16(header, 1);  // PCM
-  Put16(header, 2);  // stereo
-  Put32(header, 48000);
-  Put32(header, 192000);
-  Put16(header, 4);
-  Put16(header, 16);
+  Put16(header, XmOutputChannels);
+  Put32(header, XmOutputRate);
+  Put32(header, XmOutputRate * XmFrameBytes);  // bytes per second
+  Put16(header, XmFrameBytes);
+  Put16(header, XmSampleBits);
   PutTag(header, "data");
   Put32(header, dataBytes);
   return header;
@@ -87,7 +89,7 @@ int main(int argc, char** argv) {
   // Songs that loop by jumps never reach their end: --once stops after half an hour at most.
   if (once && !secondsGiven) seconds = 1800;
   // A WAV header counts the data in 32 bits: no more whole seconds than fit in 4 GiB.
-  constexpr unsigned long MostSeconds = (0xFFFFFFFFul - 36) / 4 / 48000;
+  constexpr unsigned long MostSeconds = (0xFFFFFFFFul - 36) / XmFrameBytes / XmOutputRate;
   if (seconds > MostSeconds) seconds = MostSeconds;
 
   auto player = std::make_unique<XmPlayer>();
@@ -110,12 +112,12 @@ int main(int argc, char** argv) {
   std::vector<std::uint8_t> header = WavHeader(0);
   std::fwrite(header.data(), 1, header.size(), out.Get());
 
-  const std::uint64_t wanted = static_cast<std::uint64_t>(seconds) * 48000;
+  const std::uint64_t wanted = static_cast<std::uint64_t>(seconds) * XmOutputRate;
   std::uint64_t frames = 0;
   std::uint32_t unwritten = player->Song.WriteIndex;  // first block rendered but not yet written
   std::uint64_t pending = 0;                     // its frames and those of the blocks after it
   const auto flush = [&] {
-    std::fwrite(player->OutputBuffer + unwritten * XmBlockFrames * 2, 4, pending, out.Get());
+    std::fwrite(player->OutputBuffer + unwritten * XmBlockSamples, XmFrameBytes, pending, out.Get());
     unwritten = player->Song.WriteIndex;
     pending = 0;
   };
@@ -138,7 +140,7 @@ int main(int argc, char** argv) {
 
   std::printf("title: %s\n", player->Song.Title);
   std::printf("frames: %llu\n", static_cast<unsigned long long>(frames));
-  const double audio = double(frames) / 48000.0;
+  const double audio = double(frames) / XmOutputRate;
   std::printf("speed: %.0fx real time\n", elapsed > 0 ? audio / elapsed : 0.0);
   if (!written) {
     std::fprintf(stderr, "xmrender: error writing %s\n", paths[1]);
