@@ -13,6 +13,7 @@
 
 #include "XmCorpus.h"
 #include "XmFakeOutput.h"
+#include "xmplayer/XmFormats.h"
 #include "xmplayer/XmPlayback.h"
 #include "xmplayer/XmPlayer.h"
 
@@ -24,7 +25,7 @@ void OutputThread(benchmark::State& state, const std::filesystem::path& path) {
   const std::vector<std::uint8_t> bytes = XmCorpusBytes(path);
   auto player = std::make_unique<XmPlayer>();
   FakeDevice device;
-  device.period = std::chrono::microseconds(1000000 * 1024 / 48000);
+  device.period = std::chrono::microseconds(1000000 * XmBlockFrames / XmOutputRate);
   FakeThreads threads;
   threads.sleepUnit = std::chrono::microseconds(1000);
   if (XmPlay(*player, device, threads, bytes.data(), bytes.size(), XmFromMemory) == nullptr) {
@@ -42,7 +43,7 @@ void OutputThread(benchmark::State& state, const std::filesystem::path& path) {
     total += used;
   }
   XmStop(*player);
-  const double audioSeconds = double(state.iterations()) * BlocksPerIteration * 1024 / 48000;
+  const double audioSeconds = double(state.iterations()) * BlocksPerIteration * XmBlockFrames / XmOutputRate;
   state.counters["cpu_ms_per_audio_s"] = 1000 * total / audioSeconds;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "XmCorpus.h"
+#include "xmplayer/XmFormats.h"
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmMixer.h"
 #include "xmplayer/XmPlayer.h"
@@ -40,11 +41,11 @@ void RenderSong(benchmark::State& state, const std::filesystem::path& path) {
   std::int64_t frames = 0;
   for (auto _ : state) {
     // Ten seconds of song per iteration, looping.
-    for (int i = 0; i < 10 * 48000 / XmBlockFrames; ++i) benchmark::DoNotOptimize(XmRenderBlock(*player));
-    frames += 10 * 48000 / XmBlockFrames * XmBlockFrames;
+    for (int i = 0; i < 10 * XmOutputRate / XmBlockFrames; ++i) benchmark::DoNotOptimize(XmRenderBlock(*player));
+    frames += 10 * XmOutputRate / XmBlockFrames * XmBlockFrames;
   }
   state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-  state.counters["x_realtime"] = benchmark::Counter(double(frames) / 48000.0, benchmark::Counter::kIsRate);
+  state.counters["x_realtime"] = benchmark::Counter(double(frames) / XmOutputRate, benchmark::Counter::kIsRate);
 }
 
 void MixVoices(benchmark::State& state) {

@@ -11,6 +11,7 @@ struct DeleteGdiObject { void operator()(HGDIOBJ h) const { DeleteObject(h); } }
 struct DeleteMemoryDC { void operator()(HDC h) const { DeleteDC(h); } };
 struct FreeModule { void operator()(HMODULE h) const { FreeLibrary(h); } };
 struct CloseRegistryKey { void operator()(HKEY h) const { RegCloseKey(h); } };
+struct FreeLocalMemory { void operator()(void* p) const { LocalFree(p); } };
 
 using KernelHandle = UniqueHandle<HANDLE, CloseKernelHandle>;  // mutexes, events, threads, processes
 // A file handle, whose "none" is INVALID_HANDLE_VALUE, not 0.
@@ -31,6 +32,7 @@ using GdiObject = UniqueHandle<HGDIOBJ, DeleteGdiObject>;      // bitmaps, brush
 using MemoryDC = UniqueHandle<HDC, DeleteMemoryDC>;            // CreateCompatibleDC's
 using ModuleHandle = UniqueHandle<HMODULE, FreeModule>;
 using RegistryKey = UniqueHandle<HKEY, CloseRegistryKey>;
+using LocalText = UniqueHandle<char*, FreeLocalMemory>;       // text the system allocated (FormatMessage)
 
 // A window's device context for the length of a scope.
 class WindowDC {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/Files.h"
+#include "Unprivileged.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST(WriteFileAtomically, TheTargetIsTheOldFileOrTheNewOneWhole) {
   fs::create_directories(dir);
   const std::string old = "the user's own settings\r\n";
   const std::string fresh(100000, 'n');
-  enum class Expect { New, Old, Either };
+  enum class Expect { New, Old };
   struct Case {
     const char* name;
     bool exists;
@@ -40,8 +41,7 @@ TEST(WriteFileAtomically, TheTargetIsTheOldFileOrTheNewOneWhole) {
   const Case cases[] = {
       {"missing target", false, false, 0, Expect::New},
       {"existing target", true, false, 0, Expect::New},
-      // Refused where the system honours the flag, replaced whole where it does not (root).
-      {"read-only target", true, true, 0, Expect::Either},
+      {"read-only target", true, true, 0, Expect::Old},
       {"a write that fails midway over an old file", true, false, 4096, Expect::Old},
       {"a write that fails midway with no old file", false, false, 4096, Expect::Old},
   };
@@ -60,12 +60,15 @@ TEST(WriteFileAtomically, TheTargetIsTheOldFileOrTheNewOneWhole) {
       small.rlim_cur = c.fileSizeLimit;
       ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     }
-    const Status written = WriteFileAtomically(target.string(), fresh);
+    // The folder stays writable, so the write could go beside and rename: only the target's own
+    // flag can refuse it.
+    const auto write = [&] { return WriteFileAtomically(target.string(), fresh); };
+    const Status written = c.readOnly ? WherePermissionsBind(write) : write();
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::signal(SIGXFSZ, oldHandler);
 
     if (c.expect == Expect::New) EXPECT_TRUE(written.Ok()) << written.Failure().Message;
-    if (c.expect == Expect::Old) ASSERT_FALSE(written.Ok());
+    if (c.expect == Expect::Old) ASSERT_FALSE(written.Ok()) << "the write went through";
     if (written.Ok()) {
       EXPECT_TRUE(Content(target) == fresh) << "the new file is not whole";
     } else {

@@ -20,6 +20,7 @@
 
 #include "demo/Soundtrack.h"
 #include "FakeResources.h"
+#include "Unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -411,10 +412,10 @@ TEST_F(SoundtrackTest, FileSizeOfNeedsAFileOpenForReadingAndWriting) {
 
 TEST_F(SoundtrackTest, AReadOnlyTrackIsLeftAlone) {
   Lay(Own, None, None);
+  // The folder stays writable, so the renames could go through: only the track's own flag keeps
+  // it where it is.
   fs::permissions(data / "VR78f.mp3", fs::perms::owner_read | fs::perms::group_read);
-  if (std::ofstream(data / "VR78f.mp3", std::ios::in | std::ios::out))
-    GTEST_SKIP() << "this user may write read-only files";
-  EXPECT_TRUE(SwapSoundtrack(Track(), false, Resources).Ok());
+  EXPECT_TRUE(WherePermissionsBind([&] { return SwapSoundtrack(Track(), false, Resources); }).Ok());
   Expect(Own, None, None);
 }
 

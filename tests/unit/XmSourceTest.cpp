@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Files.h"
 #include "xmplayer/XmSource.h"
 
 namespace {
@@ -231,10 +232,8 @@ TEST(XmSourceFile, ClosesItsFileOnce) {
 TEST(XmSourceFile, PlatformFilesReadThroughTheCache) {
   const std::string path = testing::TempDir() + "kestrune_source_test.bin";
   const std::vector<std::uint8_t> bytes = Pattern(12345);
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), out);
-  std::fclose(out);
+  const Status written = WriteWholeFile(path, ByteView(bytes));
+  ASSERT_TRUE(written.Ok()) << written.Failure().Message;
 
   XmSource source;
   std::vector<std::uint8_t> cache(XmFileCacheBytes);

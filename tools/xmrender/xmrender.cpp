@@ -15,6 +15,7 @@
 #include "base/SystemError.h"
 #include "base/UniqueHandle.h"
 #include "console/ToolConsole.h"
+#include "xmplayer/XmFormats.h"
 #include "xmplayer/XmLoader.h"
 #include "xmplayer/XmPlayback.h"
 #include "xmplayer/XmPlayer.h"
@@ -23,7 +24,7 @@
 namespace {
 
 // A WAV header counts the data in 32 bits: no more whole seconds than fit in 4 GiB.
-constexpr unsigned long MostSeconds = (0xFFFFFFFFul - 36) / 4 / 48000;
+constexpr unsigned long MostSeconds = (0xFFFFFFFFul - 36) / XmFrameBytes / XmOutputRate;
 // --once without --seconds stops here at the latest, as xmplay does: a song whose last row jumps
 // back never reaches its end.
 constexpr unsigned long OnceCapSeconds = 600;
@@ -41,20 +42,21 @@ const ToolConsole Tool{
 
 void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + std::strlen(tag)); }
 
-// The 44-byte header of a 48 kHz 16-bit stereo PCM file of `frames` frames.
+// The 44-byte header of a PCM file of `frames` frames in the player's output format (48 kHz,
+// 16-bit stereo).
 std::vector<std::uint8_t> WavHeader(std::uint32_t frames) {
-  const std::uint32_t dataBytes = frames * 4;
+  const std::uint32_t dataBytes = frames * XmFrameBytes;
   std::vector<std::uint8_t> header;
   PutTag(header, "RIFF");
   Put32(header, 36 + dataBytes);
   PutTag(header, "WAVEfmt ");
   Put32(header, 16);
   Put16(header, 1);  // PCM
-  Put16(header, 2);  // stereo
-  Put32(header, 48000);
-  Put32(header, 192000);
-  Put16(header, 4);
-  Put16(header, 16);
+  Put16(header, XmOutputChannels);
+  Put32(header, XmOutputRate);
+  Put32(header, XmOutputRate * XmFrameBytes);  // bytes per second
+  Put16(header, XmFrameBytes);
+  Put16(header, XmSampleBits);
   PutTag(header, "data");
   Put32(header, dataBytes);
   return header;
@@ -122,7 +124,7 @@ int main(int argc, char** argv) {
   std::vector<std::uint8_t> header = WavHeader(0);
   std::fwrite(header.data(), 1, header.size(), out.Get());
 
-  const std::uint64_t wanted = static_cast<std::uint64_t>(seconds) * 48000;
+  const std::uint64_t wanted = static_cast<std::uint64_t>(seconds) * XmOutputRate;
   std::uint64_t frames = 0;
   std::uint32_t unwritten = player->Song.WriteIndex;  // first block rendered but not yet written
   std::uint64_t pending = 0;                     // its frames and those of the blocks after it
@@ -131,7 +133,7 @@ int main(int argc, char** argv) {
   bool writeFailed = false;
   std::uint32_t writeError = 0;
   const auto flush = [&] {
-    if (std::fwrite(player->OutputBuffer + unwritten * XmBlockFrames * 2, 4, pending, out.Get()) != pending &&
+    if (std::fwrite(player->OutputBuffer + unwritten * XmBlockSamples, XmFrameBytes, pending, out.Get()) != pending &&
         !writeFailed) {
       writeFailed = true;
       writeError = LastFileErrorCode();
@@ -166,7 +168,7 @@ int main(int argc, char** argv) {
 
   std::printf("title: %s\n", player->Song.Title);
   std::printf("frames: %llu\n", static_cast<unsigned long long>(frames));
-  const double audio = double(frames) / 48000.0;
+  const double audio = double(frames) / XmOutputRate;
   std::printf("speed: %.0fx real time\n", elapsed > 0 ? audio / elapsed : 0.0);
   if (writeFailed) return ToolFail(Tool, paths[1], SystemFailure("Cannot write the file " + std::string(paths[1]), writeError));
   if (stoppedAtCap)
