@@ -22,7 +22,7 @@ QUEUED = 15 * BLOCK  # what a play-once song leaves unplayed in the buffer at it
 
 
 def make_render():
-    """Blocks of noise, no two frames alike by chance; block 40 is silent from byte 1000 to 3000."""
+    """Random samples, none of them zero, but block 40 is silent from byte 1000 to 3000."""
     rng = random.Random(1995)
     samples = bytearray()
     for _ in range(BLOCKS * BLOCK // 2):
@@ -77,7 +77,9 @@ PASS = [
     ("torn between the samples of a frame", stream(*fresh(0, 20), (4, 1242, 20), *fresh(21, 40)), {}),
     ("torn twice in a late stream: the slot rewritten twice while the device read it",
      stream(*fresh(0, 20), *range(4, 20)) + block(4, 0, 1000) + block(20, 1000, 2000) + block(36, 2000), {}),
-    ("silence inserted", insert(EXACT, 5 * BLOCK + 1236, bytes(1000)), {}),
+    # As seen under load: after its first write of 26880 bytes, and later in a late stream.
+    ("silence inserted in the first lap", insert(EXACT, 26880, bytes(7680)), {}),
+    ("silence inserted, more than two blocks of it", insert(LATE, 21 * BLOCK + 3584, bytes(9600)), {}),
     ("silence inserted before the first block", bytes(1920) + EXACT, {}),
     ("silence inserted twice in one block", insert(insert(EXACT, 9 * BLOCK + 3000, bytes(400)), 9 * BLOCK + 100, bytes(800)), {}),
     ("silence inserted into the render's own silence", insert(stream(*fresh(0, 50)), 40 * BLOCK + 2000, bytes(1500)), {}),
