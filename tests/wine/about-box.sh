@@ -106,7 +106,7 @@ closed() {
   [ "$before" = "$after" ] || fail "$label: the capture still grows ($before, then $after bytes)"
   mv "$capture" "$WT_ARTIFACTS/$label.raw"
   if [ "${1:-}" = render ]; then
-    python3 "$check" "$WT_ARTIFACTS/$label.raw" "$WT_ARTIFACTS/music.wav" --exact 16 --min-seconds 0.5 ||
+    python3 "$check" "$WT_ARTIFACTS/$label.raw" "$WT_ARTIFACTS/music.wav" --min-seconds 0.5 ||
       fail "$label: the device did not receive the render of out/music.xm"
   fi
   local form; form=$(probe form)

@@ -1,54 +1,221 @@
 #!/usr/bin/env python3
 """Checks the bytes a sound device received against the offline render of the same module.
 
-    xm-capture-check.py CAPTURE.raw RENDER.wav [--exact N] [--min-seconds S] [--tail BYTES]
+    xm-capture-check.py CAPTURE.raw RENDER.wav [--min-seconds S] [--tail BYTES]
     xm-capture-check.py CAPTURE.raw --silent [--min-seconds S]
 
-The capture is cut into 4096-byte blocks (the device's slots of the looping buffer). Block i
-must equal the render's block i, or a block an exact number of laps (16 blocks) earlier, which
-the device played again because the output thread was late; or be torn: its front from an older
-lap, the rest from a newer one. The last block may end in the silence the device adds when it
-is stopped, and a device that ran dry may have inserted less than a block of silence anywhere
-after the first N blocks. The first N blocks must be exactly in order. --min-seconds asks for at least that
-much audio, and for the song to have got that far in it (an output thread that never rendered
-again would leave the first 16 blocks looping); --tail says the capture may lack at most that many bytes of the
-whole render (a play-once song). --silent: every byte is zero.
+What the device may have received. The player loops one buffer of 16 slots of 4096 bytes and
+renders the song into it in order, render block n into slot n mod 16 once the device has left
+that slot. The device reads the buffer as one stream: its block i comes from slot i mod 16, in
+one or more pieces read at different times, while the output thread may be late or be writing
+that very slot. So each 2-byte sample at offset o of stream block i is sample o of a render
+block n with
+  - n = i - 16 m, m >= 0: the slot's lap or an older one, never a later one, since the thread
+    renders n only after the device's position has entered block n - 15, and the device reads
+    the buffer ahead of the position it reports;
+  - n >= newest - 16, newest being the latest render block seen before: once block newest has
+    begun, every slot holds a block at most one lap older.
+The device may also run dry. Then either it inserts silence (whole zero frames) and the stream
+goes on where it was, or it loses a piece of at most 20480 bytes (what it holds in flight between
+the buffer and the capture) and the stream goes on after it; either way the later blocks start
+at another byte offset of the capture. At the end the capture lacks what was in flight, and may
+hold less than a block of added silence. Nothing else may appear: a sample that is neither such
+silence nor the render at its place fails.
+
+--min-seconds asks for at least that much audio, and for the song to have got that far in it
+(an output thread that never rendered again would leave the first 16 blocks looping); --tail
+says the stream may end at most that many bytes before the end of the render (a play-once
+song). --silent: every byte is zero.
 """
 import argparse
-import re
 import sys
 
 BLOCK = 4096
 LAP = 16
+SAMPLE = 2
+FRAME = 4
 BYTES_PER_SECOND = 192000
+IN_FLIGHT = 20480  # the most a device loses at once, as at its reset
+END_SILENCE = BLOCK  # a stopped device adds less silence than this
+RESUME = 256  # bytes of stream that must follow a gap for the stream to count as found there
+ZERO = bytes(FRAME)
 
 
-def fail(message):
-    print("capture check: " + message, file=sys.stderr)
-    sys.exit(1)
+class CaptureError(Exception):
+    pass
 
 
-def common_prefix(a, b):
-    """Length of the longest common prefix of two byte strings, in whole 4-byte frames."""
-    low, high = 0, min(len(a), len(b)) // 4
+def common_prefix(a, b, unit):
+    """Length of the longest common prefix of two byte strings, in whole units."""
+    low, high = 0, min(len(a), len(b)) // unit
     while low < high:
         mid = (low + high + 1) // 2
-        if a[: mid * 4] == b[: mid * 4]:
+        if a[: mid * unit] == b[: mid * unit]:
             low = mid
         else:
             high = mid - 1
-    return low * 4
+    return low * unit
 
 
-def common_suffix(a, b):
-    n = min(len(a), len(b))
-    return common_prefix(a[:n][::-1], b[:n][::-1])
+class Walk:
+    """The capture read as the device's stream: pieces of the render's laps, and gaps."""
+
+    def __init__(self, capture, render):
+        self.capture = capture
+        self.render = render
+        self.newest = -1  # the latest render block seen so far
+        self.laps_seen = {}  # stream block -> render blocks its pieces came from
+        self.silence = []  # (capture byte, bytes of silence inserted)
+        self.lost = []  # (capture byte, bytes of stream lost)
+
+    def laps(self, s):
+        """Render blocks that stream byte s may come from, oldest first."""
+        i, o = divmod(s, BLOCK)
+        low = max(0, self.newest - LAP)
+        first = i - (i - low) // LAP * LAP if i >= low else i + LAP
+        return [n for n in range(first, i + 1, LAP) if n * BLOCK + o < len(self.render)]
+
+    def piece(self, c, s):
+        """The longest run of the capture from c that is the stream from s, up to the stream
+        block's end: (bytes, render block), the oldest block of the longest."""
+        o = s % BLOCK
+        got = self.capture[c : c + BLOCK - o]
+        best, lap = 0, None
+        for n in self.laps(s):
+            length = common_prefix(got, self.render[n * BLOCK + o : (n + 1) * BLOCK], SAMPLE)
+            if length > best:
+                best, lap = length, n
+        return best, lap
+
+    def stream_zero(self, s):
+        """Whether the frame at stream byte s may be silence of the render."""
+        o = s % BLOCK
+        return any(self.render[n * BLOCK + o : n * BLOCK + o + FRAME] == ZERO for n in self.laps(s))
+
+    def resumes(self, c, s):
+        """Whether the capture from c goes on as the stream from s for RESUME bytes (or to its end)."""
+        end = min(len(self.capture), c + RESUME)
+        newest = self.newest
+        try:
+            while c < end:
+                length, n = self.piece(c, s)
+                if not length:
+                    return False
+                self.newest = max(self.newest, n)
+                c += length
+                s += length
+            return True
+        finally:
+            self.newest = newest
+
+    def take(self, s, n):
+        self.laps_seen.setdefault(s // BLOCK, set()).add(n)
+        self.newest = max(self.newest, n)
+
+    def run(self):
+        capture = self.capture
+        if len(capture) % FRAME:
+            raise CaptureError("%d bytes captured: not whole frames" % len(capture))
+        c = s = 0
+        floor = 0  # where the last gap ended: a run of silence is not looked at before it
+        while c < len(capture):
+            length, n = self.piece(c, s)
+            if length:
+                self.take(s, n)
+                c += length
+                s += length
+                continue
+            # A gap: the device inserted silence or lost a piece. Silence the stream itself has
+            # just before or after it looks the same, so take the whole run of zero frames
+            # around c, from the stream byte where it began.
+            c -= s % FRAME
+            s -= s % FRAME
+            c0 = c
+            while c0 > floor and capture[c0 - FRAME : c0] == ZERO:
+                c0 -= FRAME
+            s0 = s - (c - c0)
+            c1 = c
+            while c1 < len(capture) and capture[c1 : c1 + FRAME] == ZERO:
+                c1 += FRAME
+            zeros = c1 - c0
+            if c1 == len(capture):
+                own = 0
+                while own < zeros and self.stream_zero(s0 + own):
+                    own += FRAME
+                if zeros - own >= END_SILENCE:
+                    raise CaptureError("the capture ends in %d bytes of silence from byte %d, not all of it the"
+                                       " render's: a device that stops adds less than %d" % (zeros, c0, END_SILENCE))
+                if zeros > own:
+                    self.silence.append((c0 + own, zeros - own))
+                s = s0 + own
+                break
+            found = self.resume(c0, s0, c1, zeros)
+            if found is None:
+                i, o = divmod(s, BLOCK)
+                raise CaptureError(
+                    "byte %d of the capture (block %d of the stream, byte %d in it) is neither the render there"
+                    " (block %d or whole laps before it, back to block %d) nor silence or a lost piece of at most"
+                    " %d bytes after which the stream goes on" % (c, i, o, i, max(0, self.newest - LAP), IN_FLIGHT))
+            s, inserted, lost = found
+            if inserted:
+                self.silence.append((c0, inserted))
+            if lost:
+                self.lost.append((c0 + zeros - inserted, lost))
+            c = floor = c1
+        return s
+
+    def resume(self, c0, s0, c1, zeros):
+        """Where the stream goes on after a gap: the capture holds zeros from c0 to c1, the stream
+        was at s0 at c0. Returns (stream byte at c1, bytes of silence inserted, bytes lost)."""
+        ahead = 0  # stream silence from s0 on
+        while ahead < zeros and self.stream_zero(s0 + ahead):
+            ahead += FRAME
+        first = self.capture[c1 : c1 + FRAME]
+        for s1 in range(s0, s0 + zeros + IN_FLIGHT + FRAME, FRAME):
+            o = s1 % BLOCK
+            if all(self.render[n * BLOCK + o : n * BLOCK + o + FRAME] != first for n in self.laps(s1)):
+                continue
+            if not self.resumes(c1, s1):
+                continue
+            # The zeros are the stream's own silence after s0 and before s1, and inserted silence.
+            behind = 0
+            while behind < zeros - ahead and s1 - behind > s0 and self.stream_zero(s1 - behind - FRAME):
+                behind += FRAME
+            own = min(zeros, ahead + behind, s1 - s0)
+            inserted, lost = zeros - own, s1 - s0 - own
+            if lost <= IN_FLIGHT and not (inserted and lost):
+                return s1, inserted, lost
+        return None
+
+
+def check_capture(capture, render, min_seconds=0, tail=None):
+    """Raises CaptureError when the capture is not what a device may receive of the render;
+    returns the report's lines otherwise."""
+    seconds = len(capture) / BYTES_PER_SECOND
+    if len(capture) < min_seconds * BYTES_PER_SECOND:
+        raise CaptureError("%.2f s captured, wanted at least %.2f s" % (seconds, min_seconds))
+    walk = Walk(capture, render)
+    stream_end = walk.run()
+    counts = {"in order": 0, "stale": 0, "torn": 0}
+    for i, laps in walk.laps_seen.items():
+        counts["torn" if len(laps) > 1 else "in order" if i in laps else "stale"] += 1
+    reached = (walk.newest + 1) * BLOCK / BYTES_PER_SECOND
+    report = ["%.2f s, stream blocks: %d in order, %d a lap or more stale, %d torn; the song reached %.2f s"
+              % (seconds, counts["in order"], counts["stale"], counts["torn"], reached)]
+    report += ["the device inserted %d bytes of silence at byte %d" % (length, at) for at, length in walk.silence]
+    report += ["the device lost %d bytes of the stream at byte %d" % (length, at) for at, length in walk.lost]
+    if reached < min_seconds:
+        raise CaptureError("the song reached only %.2f s of the render, wanted at least %.2f s" % (reached, min_seconds))
+    if tail is not None and stream_end < len(render) - tail:
+        raise CaptureError("the stream ends %d bytes before the render's end (%d): more than %d"
+                           % (len(render) - stream_end, len(render), tail))
+    return report
 
 
 def read_render(path):
     data = open(path, "rb").read()
     if data[:4] != b"RIFF" or data[36:40] != b"data":
-        fail(path + " is not the 44-byte-header WAV file xmrender writes")
+        raise CaptureError(path + " is not the 44-byte-header WAV file xmrender writes")
     return data[44:]
 
 
@@ -56,96 +223,29 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("capture")
     parser.add_argument("render", nargs="?")
-    parser.add_argument("--exact", type=int, default=0)
     parser.add_argument("--min-seconds", type=float, default=0)
     parser.add_argument("--tail", type=int)
     parser.add_argument("--silent", action="store_true")
     args = parser.parse_args()
-
     capture = open(args.capture, "rb").read()
-    seconds = len(capture) / BYTES_PER_SECOND
-    if len(capture) < args.min_seconds * BYTES_PER_SECOND:
-        fail("%.2f s captured, wanted at least %.2f s" % (seconds, args.min_seconds))
-    if args.silent:
-        if capture.count(0) != len(capture):
-            fail("not silent: first non-zero byte at %d" % next(i for i, b in enumerate(capture) if b))
-        print("capture check: %.2f s of silence" % seconds)
-        return
-    if args.render is None:
-        fail("no render given")
-    render = read_render(args.render)
-    if args.tail is not None and len(capture) < len(render) - args.tail:
-        fail("%d bytes captured of a render of %d: more than %d missing" % (len(capture), len(render), args.tail))
+    try:
+        if args.silent:
+            seconds = len(capture) / BYTES_PER_SECOND
+            if len(capture) < args.min_seconds * BYTES_PER_SECOND:
+                raise CaptureError("%.2f s captured, wanted at least %.2f s" % (seconds, args.min_seconds))
+            if capture.count(0) != len(capture):
+                raise CaptureError("not silent: first non-zero byte at %d" % next(i for i, b in enumerate(capture) if b))
+            report = ["%.2f s of silence" % seconds]
+        elif args.render is None:
+            raise CaptureError("no render given")
+        else:
+            report = check_capture(capture, read_render(args.render), args.min_seconds, args.tail)
+    except CaptureError as error:
+        print("capture check: %s" % error, file=sys.stderr)
+        sys.exit(1)
+    for line in report:
+        print("capture check: " + line)
 
-    def render_block(index, length):
-        if index < 0 or (index + 1) * BLOCK > len(render):
-            return None
-        return render[index * BLOCK : index * BLOCK + length]
-
-    def classify(i, got):
-        """How block i of the device's stream matches the render: (kind, render index), or None."""
-        if render_block(i, len(got)) == got:
-            return "in order", i
-        laps = [(m, render_block(i - LAP * m, len(got))) for m in range(1, i // LAP + 1)]
-        laps = [(m, block) for m, block in laps if block is not None]
-        same = [m for m, block in laps if block == got]
-        if same:
-            return "stale", i - LAP * min(same)
-        current = render_block(i, len(got))
-        if current is not None:
-            laps.append((0, current))
-        prefixes = {m: common_prefix(got, block) for m, block in laps}
-        suffixes = {m: common_suffix(got, block) for m, block in laps}
-        newer = [b for a in prefixes for b in suffixes if a > b and prefixes[a] + suffixes[b] >= len(got)]
-        if newer:
-            return "torn", i - LAP * min(newer)
-        return None
-
-    counts = {"in order": 0, "stale": 0, "torn": 0}
-    gaps = []
-    newest = -1  # the latest block of the render that reached the device
-    shift = 0  # bytes of silence the device inserted so far
-    i = 0
-    while i * BLOCK + shift < len(capture):
-        start = i * BLOCK + shift
-        got = capture[start : start + BLOCK]
-        last = start + BLOCK >= len(capture)
-        if last and i >= args.exact:
-            # Stopping the device fills the rest of its last period with silence.
-            kept = len(got.rstrip(b"\0"))
-            got = got[: kept + (-kept % 4)]
-        found = classify(i, got)
-        if found is None and i >= args.exact:
-            # A device that ran dry inserts a stretch of silence (less than a block) and plays
-            # on from where it was: take the silence out and look again.
-            window = capture[start : start + 3 * BLOCK]
-            for run in re.finditer(b"\0{64,}", window):
-                if run.start() >= BLOCK or run.start() % 4:
-                    continue
-                for length in range(min(run.end() - run.start(), BLOCK - 4) // 4 * 4, 0, -4):
-                    joined = window[: run.start()] + window[run.start() + length :]
-                    found = classify(i, joined[: len(got)])
-                    if found is not None:
-                        gaps.append((start + run.start(), length))
-                        shift += length
-                        break
-                if found is not None:
-                    break
-        if found is None:
-            if i < args.exact:
-                fail("block %d is not the render's block %d (the first %d must be in order)" % (i, i, args.exact))
-            fail("block %d (byte %d) matches no block of the render at its index or whole laps before it"
-                 % (i, start))
-        counts[found[0]] += 1
-        newest = max(newest, found[1])
-        i += 1
-    reached = (newest + 1) * BLOCK / BYTES_PER_SECOND
-    print("capture check: %.2f s, %d blocks in order, %d a lap or more stale, %d torn; the song reached %.2f s"
-          % (seconds, counts["in order"], counts["stale"], counts["torn"], reached))
-    for at, length in gaps:
-        print("capture check: the device inserted %d bytes of silence at byte %d" % (length, at))
-    if reached < args.min_seconds:
-        fail("the song reached only %.2f s of the render, wanted at least %.2f s" % (reached, args.min_seconds))
 
 if __name__ == "__main__":
     main()

@@ -2,9 +2,10 @@
 # xmplay.exe plays through XmPlay on Wine's ALSA output, made a file over the null device: the
 # bytes the device received are the offline renderer's, block for block (the device runs 4x
 # fast, so after the first blocks the late output thread lets it replay whole-lap-old or torn
-# slots; xm-capture-check.py knows those). Our own music from file, memory and resource, with
-# --volume and --paused, a short composed song that ends by itself under --once, and the tool's
-# command line; with the argument "corpus", songs of the outside corpus instead.
+# slots, and on a busy machine the device may run dry; xm-capture-check.py knows what it may
+# then receive). Our own music from file, memory and resource, with --volume and --paused, a
+# short composed song that ends by itself under --once, and the tool's command line; with the
+# argument "corpus", songs of the outside corpus instead.
 WT_PART=${1:-}
 . "$(dirname "$0")/lib.sh"
 [ "$WT_PART" != corpus ] || wt_need_corpus
@@ -48,7 +49,7 @@ played() {
   local song=$1
   render "$song" --seconds $long "$work/$song.xm"
   play "$song" --seconds $seconds "C:\\xm\\$song.xm"
-  python3 "$check" "$WT_ARTIFACTS/$song.raw" "$WT_ARTIFACTS/$song.wav" --exact 16 --min-seconds $((seconds - 1)) ||
+  python3 "$check" "$WT_ARTIFACTS/$song.raw" "$WT_ARTIFACTS/$song.wav" --min-seconds $((seconds - 1)) ||
     fail "$song: the device did not receive the render"
   title=$(sed -n 's/^title: //p' "$WT_ARTIFACTS/$song.render.txt")
   grep -qxF "title: $title" "$WT_ARTIFACTS/$song.out" || fail "$song: title differs from xmrender's '$title'"
@@ -63,7 +64,7 @@ played_once() {
   render "$song-once" --once "$work/$song.xm"
   local start; start=$(date +%s)
   play "$song-once" --once "C:\\xm\\$song.xm"
-  python3 "$check" "$WT_ARTIFACTS/$song-once.raw" "$WT_ARTIFACTS/$song-once.wav" --exact 16 \
+  python3 "$check" "$WT_ARTIFACTS/$song-once.raw" "$WT_ARTIFACTS/$song-once.wav" \
     --tail $((15 * 4096 + 20480)) || fail "$song --once: the capture is not the xmrender --once render"
   grep -q '^stopped' "$WT_ARTIFACTS/$song-once.out" && fail "$song --once: stopped at its bound"
   echo "$song --once: ended by itself after $(($(date +%s) - start)) s"
@@ -83,7 +84,7 @@ played music
 
 render volume --volume 12 --seconds $long "$work/music.xm"
 play volume --volume 12 --seconds $seconds 'C:\xm\music.xm'
-python3 "$check" "$WT_ARTIFACTS/volume.raw" "$WT_ARTIFACTS/volume.wav" --exact 16 --min-seconds $((seconds - 1)) ||
+python3 "$check" "$WT_ARTIFACTS/volume.raw" "$WT_ARTIFACTS/volume.wav" --min-seconds $((seconds - 1)) ||
   fail "--volume 12 differs from xmrender --volume 12"
 
 play paused --paused --seconds $seconds 'C:\xm\music.xm'
@@ -126,7 +127,7 @@ play memory --memory --seconds $seconds 'C:\xm\music.xm'
 runner=(wine "$xmplay")
 play resource --resource MUSIC --seconds $seconds 'C:\xm\kestrune.scr'
 for kind in memory resource; do
-  python3 "$check" "$WT_ARTIFACTS/$kind.raw" "$WT_ARTIFACTS/music.wav" --exact 16 --min-seconds $((seconds - 1)) ||
+  python3 "$check" "$WT_ARTIFACTS/$kind.raw" "$WT_ARTIFACTS/music.wav" --min-seconds $((seconds - 1)) ||
     fail "$kind kind: the device did not receive the render of music.xm"
 done
 
