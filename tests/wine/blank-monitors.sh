@@ -21,9 +21,6 @@ cfg=$saver/1995/test3d.cfg
 userlog=$WT_ARTIFACTS/user-window.log
 EndBound=20
 
-alive() { local s; s=$(ps -o stat= -p "$1" 2> /dev/null) && [ -n "$s" ] && [ "${s:0:1}" != Z ]; }
-demo_says() { tr -d '\r' 2> /dev/null < "$demolog" | grep -qE "$1"; }
-show_log() { tr '\r\n' ' ;' 2> /dev/null < "$demolog"; }
 
 # Pixel figures of a part of a screenshot, 0 to 1: mean and largest channel value.
 mean_of() { convert "$1" -crop "$2" +repage -format '%[fx:mean]' info:; }
@@ -64,19 +61,6 @@ write_ini() {  # FSAA, Sound, and the BlankOtherMonitors line or nothing
     printf '[Config]\r\nScreenResolutionItem=0\r\nScreenFormatItem=0\r\nFSAA=%s\r\nSound=%s\r\n' "$1" "$2"
     [ -n "${3:-}" ] && printf '%s\r\n' "$3"
   } > "$saver/1995/config/kestrune.ini"
-}
-
-# start_run LABEL PATTERN: "kestrune.scr /s" with the pointer at rest on the primary monitor,
-# until the demo's log has a line matching PATTERN.
-start_run() {
-  label=$1
-  rm -f "$demolog"
-  xdotool mousemove 500 400
-  wine "$saver/kestrune.scr" /s &
-  pid=$!
-  for _ in $(seq 200); do demo_says "$2" && return; alive $pid || break; sleep 0.1; done
-  wt_shot "$label-not-started" > /dev/null
-  fail "$label: no '$2' from the demo: $(show_log)"
 }
 
 # Waits until exactly one cover lies over the second monitor.

@@ -20,7 +20,6 @@ ini=$config/kestrune.ini
 log=$saver/1995/test3d.log
 winconfig='C:\saver\1995\config\'
 
-alive() { local s; s=$(ps -o stat= -p "$1" 2> /dev/null) && [ -n "$s" ] && [ "${s:0:1}" != Z ]; }
 probe() { wt_run --timeout 30 -- wine "$KESTRUNE_OUT/fixtures/configprobe.exe" "$@" | tr -d '\r'; }
 key() { xdotool key "$@"; sleep 0.3; }
 shot() {  # NAME: the dialog's window

@@ -34,7 +34,6 @@ drive() {
   echo "--- $name: $out"
   [ $rc = 0 ] || { wt_shot "$name-rc$rc" > /dev/null; fail "$name: driver exit code $rc"; }
 }
-alive() { local s; s=$(ps -o stat= -p "$1" 2> /dev/null) && [ -n "$s" ] && [ "${s:0:1}" != Z ]; }
 # Live processes of our prefix that run the demo.
 demo_left() {
   local f p

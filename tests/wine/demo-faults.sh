@@ -22,7 +22,6 @@ EndBound=20
 # after each run shows what is left on the screen and not Xvfb's empty root.
 wine "$KESTRUNE_OUT/fixtures/demodriver.exe" idle 600000 > /dev/null 2>&1 &
 
-alive() { local s; s=$(ps -o stat= -p "$1" 2> /dev/null) && [ -n "$s" ] && [ "${s:0:1}" != Z ]; }
 
 # Live processes of our prefix whose command line names PATTERN.
 ours() {
@@ -37,21 +36,6 @@ write_ini() {
   mkdir -p "$saver/1995/config"
   printf '[Config]\r\nScreenResolutionItem=1\r\nScreenFormatItem=0\r\nFSAA=%s\r\nSound=1\r\n' "$1" \
     > "$saver/1995/config/kestrune.ini"
-}
-demo_says() { tr -d '\r' 2> /dev/null < "$demolog" | grep -qE "$1"; }
-show_log() { tr '\r\n' ' ;' 2> /dev/null < "$demolog"; }
-
-# start_run LABEL PATTERN: "kestrune.scr /s" with the pointer at rest, until the demo's log has
-# a line matching PATTERN (at most 20 s).
-start_run() {
-  label=$1
-  rm -f "$demolog"
-  xdotool mousemove 500 400
-  wine "$saver/kestrune.scr" /s &
-  pid=$!
-  for _ in $(seq 200); do demo_says "$2" && return; alive $pid || break; sleep 0.1; done
-  wt_shot "$label-not-started" > /dev/null
-  fail "$label: no '$2' from the demo: $(show_log)"
 }
 
 # end_run: moves the pointer; the run must end within EndBound seconds with exit code 0, and no

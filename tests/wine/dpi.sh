@@ -23,7 +23,6 @@ printf '640x480x16\r\n800x600x32\r\n1024x768x32\r\n' > "$config/scresols.dat"
 printf '4:3\r\n16:9\r\n' > "$config/scrfrts.dat"
 printf '[Config]\r\nScreenResolutionItem=1\r\nScreenFormatItem=0\r\nFSAA=1\r\nSound=1\r\n' > "$config/kestrune.ini"
 
-alive() { local s; s=$(ps -o stat= -p "$1" 2> /dev/null) && [ -n "$s" ] && [ "${s:0:1}" != Z ]; }
 probe() { wt_run --timeout 30 -- wine "$KESTRUNE_OUT/fixtures/configprobe.exe" "$@" | tr -d '\r'; }
 key() { xdotool key "$@"; sleep 0.3; }
 has() { grep -qxF -- "$2" <<< "$3" || fail "$label: expected '$2' in $1: $(tr '\n' ';' <<< "$3")"; }

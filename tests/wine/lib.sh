@@ -9,6 +9,13 @@
 #   wt_need_corpus                    for a test of the outside module corpus ($KESTRUNE_CORPUS):
 #                                     without it, says so and ends as skipped (status 77)
 #   fail MSG                          prints and exits 1
+#   alive PID                         the process lives and is not a zombie
+# Show-mode runs of a saver installed in $saver whose stand-in demo logs to $demolog:
+#   demo_says PATTERN                 the demo's log has a line matching PATTERN (extended regex)
+#   show_log                          the demo's log on one line
+#   start_run LABEL PATTERN           "kestrune.scr /s" with the pointer at rest, until the demo's
+#                                     log has a line matching PATTERN (at most 20 s); sets $label
+#                                     and the run's $pid
 # A script run for a part of its own (WT_PART set before sourcing) keeps its artifacts apart.
 set -u
 WT_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -47,4 +54,20 @@ wt_install_scr() {
   mkdir -p "$1"
   cp "$KESTRUNE_OUT/kestrune.scr" "$1/" || fail "no $KESTRUNE_OUT/kestrune.scr"
   if [ -d "$KESTRUNE_OUT/1995" ]; then cp -r "$KESTRUNE_OUT/1995" "$1/"; fi
+}
+
+alive() { local s; s=$(ps -o stat= -p "$1" 2> /dev/null) && [ -n "$s" ] && [ "${s:0:1}" != Z ]; }
+
+demo_says() { tr -d '\r' 2> /dev/null < "$demolog" | grep -qE "$1"; }
+show_log() { tr '\r\n' ' ;' 2> /dev/null < "$demolog"; }
+
+start_run() {
+  label=$1
+  rm -f "$demolog"
+  xdotool mousemove 500 400
+  wine "$saver/kestrune.scr" /s &
+  pid=$!
+  for _ in $(seq 200); do demo_says "$2" && return; alive $pid || break; sleep 0.1; done
+  wt_shot "$label-not-started" > /dev/null
+  fail "$label: no '$2' from the demo: $(show_log)"
 }

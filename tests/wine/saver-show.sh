@@ -30,7 +30,6 @@ write_ini() {
     > "$saver/1995/config/kestrune.ini"
 }
 
-alive() { local s; s=$(ps -o stat= -p "$1" 2> /dev/null) && [ -n "$s" ] && [ "${s:0:1}" != Z ]; }
 
 # Processes of our prefix that run the saver or the demo.
 ours_left() {
