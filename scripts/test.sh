@@ -6,4 +6,6 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh"
 cd "$top/build/native"
+[ -d "$top/../shared/xm" ] ||
+  echo "test.sh: the XM corpus ../shared/xm is absent: the tests of its modules report themselves skipped"
 ctest --output-on-failure --timeout 600 -j "${KESTRUNE_JOBS:-$(nproc)}" "$@"
