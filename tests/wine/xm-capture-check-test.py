@@ -11,9 +11,9 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECK = os.path.join(HERE, "xm-capture-check.py")
-spec = importlib.util.spec_from_file_location("capture_check", CHECK)
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+module_spec = importlib.util.spec_from_file_location("capture_check", CHECK)
+check = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(check)
 
 BLOCK = 4096
 BLOCKS = 120
